@@ -1,0 +1,88 @@
+#include "ui/theme/RecordCellDelegate.h"
+
+#include "ui/theme/RecordListModel.h"
+#include "ui/theme/ThemeValues.h"
+
+#include <QPainter>
+
+namespace tarnwick::ui {
+namespace {
+constexpr int boxWidth = 4;
+constexpr int indexWidth = 40;
+constexpr int margin = 10;
+constexpr int markerSize = 8;
+}  // namespace
+
+RecordCellDelegate::RecordCellDelegate(int rowHeight, QObject* parent)
+    : QStyledItemDelegate(parent),
+      rowHeight_(rowHeight),
+      primary_(themeFont(&Theme::defaultTableCellPrimaryFont)),
+      secondary_(themeFont(&Theme::defaultTableCellSecondaryFont)) {}
+
+QSize RecordCellDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
+    return {option.rect.width(), rowHeight_};
+}
+
+QRect RecordCellDelegate::selectedBoxRect(const QRect& row) { return {row.left(), row.top(), boxWidth, row.height()}; }
+
+QRect RecordCellDelegate::markerRect(const QRect& row) {
+    return {row.right() - margin - markerSize + 1, row.top() + (row.height() - markerSize) / 2, markerSize, markerSize};
+}
+
+void RecordCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const QRect row = option.rect;
+    const bool selected = option.state & QStyle::State_Selected;
+    if (highlight_ && selected) painter->fillRect(row, themeColor(&Theme::secondaryRowSelectionColor));
+    if (selected) painter->fillRect(selectedBoxRect(row), themeColor(&Theme::secondaryRowSelectionLeftBoxColor));
+
+    const bool marked = index.data(MarkedRole).toBool();
+    const int right = row.right() - margin - (marked ? markerSize + margin : 0);
+    const QColor text = themeColor(&Theme::defaultTextColor);
+    const QColor label = themeColor(&Theme::defaultLabelTextColor);
+    const int half = row.height() / 2;
+
+    painter->setFont(primary_);
+    painter->setPen(label);
+    const QRect indexRect(row.left() + boxWidth, row.top(), indexWidth, row.height());
+    painter->drawText(indexRect, Qt::AlignCenter, index.data(IndexRole).toString());
+
+    const int left = indexRect.right() + 1;
+    const QString date = index.data(DateRole).toString();
+    const QFontMetrics secondaryMetrics(secondary_);
+    const int dateWidth = date.isEmpty() ? 0 : secondaryMetrics.horizontalAdvance(date) + margin;
+    const QRect nameRect(left, row.top() + 4, std::max(0, right - left - dateWidth), half - 4);
+    const QFontMetrics primaryMetrics(primary_);
+    painter->setPen(text);
+    painter->drawText(nameRect, Qt::AlignLeft | Qt::AlignBottom,
+                      primaryMetrics.elidedText(index.data(NameRole).toString(), Qt::ElideRight, nameRect.width()));
+
+    painter->setFont(secondary_);
+    if (!date.isEmpty())
+        painter->drawText(QRect(right - dateWidth + margin, row.top() + 4, dateWidth - margin, half - 4),
+                          Qt::AlignRight | Qt::AlignBottom, date);
+    const QRect secondRect(left, row.top() + half + 2, std::max(0, right - left), half - 6);
+    painter->setPen(label);
+    painter->drawText(secondRect, Qt::AlignLeft | Qt::AlignTop,
+                      secondaryMetrics.elidedText(index.data(SecondaryRole).toString(), Qt::ElideRight,
+                                                  secondRect.width()));
+
+    if (marked) {
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(themeColor(&Theme::secondaryRowSelectionLeftBoxColor));
+        painter->drawEllipse(markerRect(row));
+    }
+
+    // Rows are told apart by a hairline, as in the other lists of the window.
+    painter->setPen(QPen(themeColor(&Theme::secondaryTitleBoxColor), 1));
+    painter->drawLine(row.bottomLeft(), row.bottomRight());
+    if (option.state & QStyle::State_HasFocus) {
+        painter->setPen(QPen(label, 1, Qt::DotLine));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(row.adjusted(boxWidth + 1, 1, -2, -2));
+    }
+    painter->restore();
+}
+
+}  // namespace tarnwick::ui
