@@ -1,5 +1,6 @@
 #include "ui/PanelRegistry.h"
 
+#include "ui/rules/YaraSplitViewController.h"
 #include "ui/status/XProtectRightViewController.h"
 
 #include <QVBoxLayout>
@@ -9,8 +10,7 @@ namespace tarnwick::ui {
 const PanelRegistry& PanelRegistry::standard() {
     static const PanelRegistry registry = [] {
         PanelRegistry r;
-        r.add("Yara", "YaraSplitViewID",
-              [](QWidget* parent) { return makePlaceholderPanel(QStringLiteral("Yara"), true, parent); });
+        r.add("Yara", "YaraSplitViewID", [](QWidget* parent) { return new YaraSplitViewController(parent); });
         r.add("Plugins", "BlacklistedPluginsViewID",
               [](QWidget* parent) { return makePlaceholderPanel(QStringLiteral("Plugins"), true, parent); });
         r.add("Extensions", "BlacklistedExtensionsViewID",
