@@ -1,6 +1,7 @@
 #include "ui/PanelRegistry.h"
 
 #include "ui/rules/YaraSplitViewController.h"
+#include "ui/scanner/ScansPrimarySplitViewController.h"
 #include "ui/status/XProtectRightViewController.h"
 
 #include <QVBoxLayout>
@@ -16,7 +17,7 @@ const PanelRegistry& PanelRegistry::standard() {
         r.add("Extensions", "BlacklistedExtensionsViewID",
               [](QWidget* parent) { return makePlaceholderPanel(QStringLiteral("Extensions"), true, parent); });
         r.add("Scans", "ScansPrimarySplitViewControllerID",
-              [](QWidget* parent) { return makePlaceholderPanel(QStringLiteral("Scanner"), false, parent); });
+              [](QWidget* parent) { return new ScansPrimarySplitViewController(parent); });
         return r;
     }();
     return registry;

@@ -1,0 +1,485 @@
+// The scanner panel on the fixture Mac, whose XProtect rule Fixture_Rule matches the text
+// "fixture": the active-scan count, live file counts during a directory scan, the stop button,
+// the target chooser and drops, export of a scan, a scan that did not run whole, revealing a
+// match, and folding the rule-files pane.
+#include "app/TarnwickModel.h"
+#include "models/NotificationNames.h"
+#include "platform/NotificationCenter.h"
+#include "scan/ScanJson.h"
+#include "support/TestSupport.h"
+#include "support/WindowFixture.h"
+#include "ui/scanner/ScanExport.h"
+#include "ui/scanner/ScansBottomViewController.h"
+#include "ui/scanner/ScansPrimaryLeftViewController.h"
+#include "ui/scanner/ScansPrimarySplitViewController.h"
+#include "ui/scanner/ScansRightFileViewController.h"
+#include "ui/scanner/ScansSecondarySplitViewController.h"
+#include "ui/scanner/ScansTopViewController.h"
+#include "ui/scanner/TargetChooserDialog.h"
+#include "ui/scanner/YaraScanDetailsTableModel.h"
+#include "ui/scanner/YaraScanDetailsTableView.h"
+#include "ui/scanner/YaraScansTableModel.h"
+#include "ui/scanner/YaraScansTableView.h"
+#include "ui/theme/ActivitySpinner.h"
+#include "ui/theme/FileManager.h"
+#include "ui/theme/FlatButton.h"
+#include "ui/theme/PaintedContainers.h"
+#include "ui/NotificationObserver.h"
+
+#include <QFileDialog>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUrl>
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+
+using namespace tarnwick;
+using namespace tarnwick::ui;
+
+namespace {
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+QString qpath(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
+
+std::optional<YaraScan> storedScan(int64_t uid) {
+    for (const YaraScan& scan : sharedModel()._scanHistory.scans())
+        if (scan.uid == uid) return scan;
+    return std::nullopt;
+}
+
+}  // namespace
+
+class ScannerPanelTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::TempDir> files_;
+    ScansPrimarySplitViewController* panel_ = nullptr;
+    // The directory scan with matches, made by the file-count test and used by the later ones.
+    int64_t matchingUid_ = 0;
+    size_t matchCount_ = 0;
+    std::filesystem::path commaFile_;
+
+    ScansPrimaryLeftViewController* left() const { return panel_->scansSplitViewItem(); }
+    ScansTopViewController* top() const { return left()->secondarySplitViewController()->scansInfoSplitViewItem(); }
+    ScansBottomViewController* bottom() const {
+        return left()->secondarySplitViewController()->scanDetailsSplitViewItem();
+    }
+    YaraScansTableView* scansView() const { return top()->yaraScansTableView(); }
+    YaraScansTableModel* scansModel() const { return scansView()->scansModel(); }
+
+    // Types the target and presses Scan; `done` is the finished record of the scan that started.
+    void scanThroughTheField(const std::filesystem::path& target, std::optional<YaraScan>& done) {
+        const size_t before = sharedModel()._scanHistory.scans().size();
+        left()->scanTargetTextField()->setText(qpath(target));
+        QTest::mouseClick(left()->scanButton(), Qt::LeftButton);
+        waitForNewScan(before, done);
+    }
+
+    // Waits for the scan after the first `before` to finish and to show as finished in the table.
+    void waitForNewScan(size_t before, std::optional<YaraScan>& done) {
+        QTRY_VERIFY_WITH_TIMEOUT(sharedModel()._scanHistory.scans().size() > before, 20000);
+        const int64_t uid = sharedModel()._scanHistory.scans()[before].uid;
+        QTRY_VERIFY_WITH_TIMEOUT(storedScan(uid)->scanStatus == ScanStatusValues::complete, 60000);
+        const auto shownComplete = [&] {
+            const std::optional<int> row = scansModel()->rowOfUid(uid);
+            return row && scansModel()->scans()[static_cast<size_t>(*row)].scanStatus == ScanStatusValues::complete;
+        };
+        QTRY_VERIFY(shownComplete());
+        done = storedScan(uid);
+    }
+
+    void clickScanRow(int64_t uid) {
+        const std::optional<int> row = scansModel()->rowOfUid(uid);
+        QVERIFY(row);
+        scansView()->scrollTo(scansModel()->index(*row, 0));
+        const QRect cell = scansView()->visualRect(scansModel()->index(*row, 3));
+        QTest::mouseClick(scansView()->viewport(), Qt::LeftButton, {}, cell.center());
+        QCOMPARE(scansView()->selectedRow(), *row);
+    }
+
+    // Posts the active-scan count the way the scan history does.
+    static void postActiveCount(int64_t count) {
+        NotificationCenter::defaultCenter().post(name(TarnwickNotificationNames::yaraScanCountUpdateNotification), {},
+                                                 {{"activeScanCount", count}});
+    }
+
+private slots:
+    void initTestCase() {
+        files_ = std::make_unique<test::TempDir>();
+        panel_ = new ScansPrimarySplitViewController();
+        panel_->resize(1100, 700);
+        panel_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(panel_));
+        QTRY_COMPARE_WITH_TIMEOUT(sharedModel()._yara.pendingRuleFileOperations(), 0, 20000);
+        QCOMPARE(sharedModel()._yara.ruleFiles().size(), size_t(1));
+    }
+
+    void cleanupTestCase() {
+        setRevealHandler({});
+        // Every scan this test started ends before the process does.
+        QTRY_COMPARE_WITH_TIMEOUT(sharedModel()._scanHistory.activeScanCount(), int64_t(0), 60000);
+        delete panel_;
+        files_.reset();
+    }
+
+    void thePanelStartsWithNoActiveScanAndNamedControls() {
+        QCOMPARE(left()->activeScanTextField()->text(), QStringLiteral("0 Active Scans"));
+        QVERIFY(!left()->scanAnimation()->isAnimating());
+        QVERIFY(!left()->stopButton()->isEnabled());
+        QVERIFY(!bottom()->exportButton()->isEnabled());
+        QCOMPARE(left()->scanTargetTextField()->placeholderText(), QStringLiteral("Choose a file or directory to scan"));
+        const std::pair<const char*, const char*> named[] = {
+            {"yaraScansTableView", "Scans"},   {"yaraScanDetailsTableView", "Matches"},
+            {"scanTargetTextField", "Scan target"}, {"scanButton", "Scan"},
+            {"stopButton", "Stop"},            {"chooseTargetButton", "Choose target"},
+            {"exportButton", "Export"},
+        };
+        for (const auto& [objectName, accessible] : named) {
+            auto* widget = panel_->findChild<QWidget*>(QString::fromLatin1(objectName));
+            QVERIFY2(widget, objectName);
+            QCOMPARE(widget->accessibleName(), QString::fromLatin1(accessible));
+        }
+        // The rule-files pane sits on the right at its one width.
+        QVERIFY(panel_->filesSplitViewItem()->isVisible());
+        QCOMPARE(panel_->filesSplitViewItem()->width(), 300);
+    }
+
+    void theActiveScanTextFollowsTheCount_data() {
+        QTest::addColumn<qint64>("count");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("spinning");
+        QTest::newRow("one") << qint64(1) << "1 Active Scan" << true;
+        QTest::newRow("two") << qint64(2) << "2 Active Scans" << true;
+        QTest::newRow("none") << qint64(0) << "0 Active Scans" << false;
+    }
+
+    void theActiveScanTextFollowsTheCount() {
+        QFETCH(qint64, count);
+        QFETCH(QString, text);
+        QFETCH(bool, spinning);
+        postActiveCount(count);
+        QCOMPARE(left()->activeScanTextField()->text(), text);
+        QVERIFY(left()->activeScanTextField()->isVisible());
+        QCOMPARE(left()->scanAnimation()->isAnimating(), spinning);
+        QCOMPARE(top()->activeScanCount(), std::optional<int64_t>(count));
+        // A notice without an integer count changes nothing.
+        NotificationCenter::defaultCenter().post(name(TarnwickNotificationNames::yaraScanCountUpdateNotification), {},
+                                                 {{"activeScanCount", std::string("3")}});
+        QCOMPARE(left()->activeScanTextField()->text(), text);
+        // The real count again, for the other views of the process.
+        postActiveCount(sharedModel()._scanHistory.activeScanCount());
+    }
+
+    void aDirectoryScanUpdatesOnlyTheFileCountCellOfItsRow() {
+        // 2000 small files, a few of them matching, one with a comma and quotes in its name: enough
+        // for the progress notices to outlast the scan's first appearance in the table.
+        constexpr int fileCount = 2000;
+        matchCount_ = 1;
+        for (int i = 0; i < fileCount - 1; ++i) {
+            const bool matching = i % 100 == 5;
+            matchCount_ += matching ? 1 : 0;
+            files_->write("tree/d" + std::to_string(i % 7) + "/f" + std::to_string(i) + ".txt",
+                          matching ? "a fixture here" : "nothing to see " + std::to_string(i));
+        }
+        commaFile_ = files_->write("tree/a,\"b\".txt", "fixture");
+
+        std::vector<std::pair<QModelIndex, QModelIndex>> changes;
+        QStringList countsShown;
+        int resets = 0;
+        int scanUpdates = 0;
+        connect(scansModel(), &QAbstractItemModel::dataChanged, this,
+                [&](const QModelIndex& from, const QModelIndex& to) {
+                    changes.emplace_back(from, to);
+                    countsShown << from.data().toString();
+                });
+        connect(scansModel(), &QAbstractItemModel::modelReset, this, [&] { ++resets; });
+        const auto updates = std::make_unique<NotificationObserver>(
+            name(TarnwickNotificationNames::yaraScanUpdateNotification), this, [&](const Notification&) { ++scanUpdates; });
+
+        std::optional<YaraScan> scanned;
+        scanThroughTheField(files_->path() / "tree", scanned);
+        disconnect(scansModel(), nullptr, this, nullptr);
+        QVERIFY(scanned);
+        const YaraScan& done = *scanned;
+        matchingUid_ = done.uid;
+        QCOMPARE(done.fileCount, int64_t(fileCount));
+        QCOMPARE(done.matches.size(), matchCount_);
+
+        // Progress came as single-cell changes of the file-count column of the scan's row.
+        const int row = *scansModel()->rowOfUid(done.uid);
+        QVERIFY2(!changes.empty(), "no progress reached the table");
+        for (const auto& [from, to] : changes) {
+            QCOMPARE(from, to);
+            QCOMPARE(from.row(), row);
+            QCOMPARE(from.column(), YaraScansTableModel::fileCountColumn);
+        }
+        for (const QString& shown : countsShown) QCOMPARE(shown.toInt() % 100, 0);
+        // The table was rebuilt only for the scan's own record changes, never for progress.
+        QCOMPARE(resets, scanUpdates);
+        QVERIFY(scanUpdates <= 3);
+
+        // The finished row shows the record.
+        const auto cell = [&](int column) { return scansModel()->index(row, column).data().toString(); };
+        QCOMPARE(cell(YaraScansTableModel::fileCountColumn), QString::number(fileCount));
+        QCOMPARE(cell(1), QString::number(matchCount_));
+        QCOMPARE(scansModel()->index(row, 0).data(YaraScansTableModel::ImageNameRole).toString(),
+                 QStringLiteral("red_dot"));
+        QCOMPARE(cell(YaraScansTableModel::targetColumn), qpath(files_->path() / "tree"));
+    }
+
+    void theStopButtonFollowsTheSelectedScansStatus() {
+        for (int i = 0; i < 3000; ++i)
+            files_->write("big/d" + std::to_string(i % 10) + "/f" + std::to_string(i), "plain " + std::to_string(i));
+        const size_t before = sharedModel()._scanHistory.scans().size();
+        // At a progress notice the scan is still running: select it there and press Stop.
+        std::optional<bool> enabledWhileRunning;
+        const auto progress = std::make_unique<NotificationObserver>(
+            name(TarnwickNotificationNames::scanUpdateFileCountNotification), this, [&](const Notification& notice) {
+                if (enabledWhileRunning) return;
+                const auto uid = notice.info<int64_t>("uid");
+                const std::optional<int> row = uid ? scansModel()->rowOfUid(*uid) : std::nullopt;
+                if (!row || scansModel()->scans()[static_cast<size_t>(*row)].scanStatus != ScanStatusValues::running)
+                    return;
+                clickScanRow(*uid);
+                enabledWhileRunning = left()->stopButton()->isEnabled();
+                QTest::mouseClick(left()->stopButton(), Qt::LeftButton);
+            });
+        left()->scanTargetTextField()->setText(qpath(files_->path() / "big"));
+        QTest::mouseClick(left()->scanButton(), Qt::LeftButton);
+        std::optional<YaraScan> scanned;
+        waitForNewScan(before, scanned);
+        QVERIFY(scanned);
+        const YaraScan& done = *scanned;
+        QVERIFY2(enabledWhileRunning.has_value(), "the running scan was never seen in the table");
+        QVERIFY(*enabledWhileRunning);
+        // Once the selected scan has ended, the button is off.
+        QTRY_VERIFY(left()->selectedScan() && left()->selectedScan()->uid == done.uid &&
+                    left()->selectedScan()->scanStatus == ScanStatusValues::complete);
+        QVERIFY(!left()->stopButton()->isEnabled());
+        // The selection stayed on the scan, and its matches pane shows the finished record.
+        QCOMPARE(scansView()->selectedScan()->uid, done.uid);
+        QTRY_VERIFY(bottom()->selectedScan() && bottom()->selectedScan()->scanStatus == ScanStatusValues::complete);
+
+        // Selecting another finished scan leaves it off and shows that scan's matches.
+        clickScanRow(matchingUid_);
+        QVERIFY(!left()->stopButton()->isEnabled());
+        QCOMPARE(bottom()->yaraScanDetailsTableView()->model()->rowCount(), static_cast<int>(matchCount_));
+    }
+
+    void exportWritesTheSelectedScanAsJsonOrCsv() {
+        clickScanRow(matchingUid_);
+        const YaraScan record = *storedScan(matchingUid_);
+        QVERIFY(bottom()->exportButton()->isEnabled());
+        const auto exportTo = [&](const std::filesystem::path& path, const QString& filter) {
+            QTest::mouseClick(bottom()->exportButton(), Qt::LeftButton);
+            QFileDialog* dialog = bottom()->exportChooser();
+            QVERIFY(dialog);
+            QTRY_VERIFY(dialog->isVisible());
+            QCOMPARE(dialog->windowModality(), Qt::WindowModal);
+            dialog->selectNameFilter(filter);
+            dialog->selectFile(qpath(path));
+            static_cast<QDialog*>(dialog)->accept();
+            QTRY_VERIFY(!bottom()->exportChooser());
+        };
+
+        std::filesystem::create_directories(files_->path() / "out");
+        exportTo(files_->path() / "out" / "scan.json", QStringLiteral("JSON (*.json)"));
+        const nlohmann::json written = nlohmann::json::parse(readFile(files_->path() / "out" / "scan.json"));
+        const nlohmann::json expected = nlohmann::json(record);
+        QVERIFY2(written == expected, (written.dump() + "\n != \n" + expected.dump()).c_str());
+        QCOMPARE(written["matches"].size(), matchCount_);
+        QVERIFY(bottom()->exportMessageTextField()->text().contains(QStringLiteral("scan.json")));
+
+        // A name without a suffix takes the chosen filter's.
+        exportTo(files_->path() / "out" / "matches", QStringLiteral("CSV (*.csv)"));
+        const std::string csv = readFile(files_->path() / "out" / "matches.csv");
+        QVERIFY2(csv.rfind("rule,file\r\n", 0) == 0, csv.c_str());
+        const std::string quotedRow = "Fixture_Rule,\"" + files_->path().string() + "/tree/a,\"\"b\"\".txt\"\r\n";
+        QVERIFY2(csv.find(quotedRow) != std::string::npos, csv.c_str());
+        size_t lines = 0;
+        for (size_t at = csv.find("\r\n"); at != std::string::npos; at = csv.find("\r\n", at + 2)) ++lines;
+        QCOMPARE(lines, matchCount_ + 1);
+    }
+
+    void aFailedExportSaysSoAndLeavesNoFile() {
+        clickScanRow(matchingUid_);
+        QTest::mouseClick(bottom()->exportButton(), Qt::LeftButton);
+        QFileDialog* dialog = bottom()->exportChooser();
+        QVERIFY(dialog);
+        const std::filesystem::path target = files_->path() / "no-such-folder" / "scan.json";
+        dialog->selectFile(qpath(target));
+        static_cast<QDialog*>(dialog)->accept();
+        QTRY_VERIFY(!bottom()->exportChooser());
+        QVERIFY(!std::filesystem::exists(target));
+        QVERIFY(!std::filesystem::exists(target.parent_path()));
+        QLabel* message = bottom()->exportMessageTextField();
+        QVERIFY(message->isVisible());
+        QVERIFY2(message->text().startsWith(QStringLiteral("Could not save scan.json")), qPrintable(message->text()));
+
+        // A folder in the way of the file: nothing is written beside it either.
+        const std::filesystem::path folder = files_->path() / "kept" / "scan.json";
+        std::filesystem::create_directories(folder);
+        QVERIFY(!exportScan(*storedScan(matchingUid_), qpath(folder), ScanExportFormat::json).isEmpty());
+        QVERIFY(std::filesystem::is_directory(folder));
+        QVERIFY(std::filesystem::is_empty(folder));
+        size_t entries = 0;
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.parent_path())) ++entries;
+        QCOMPARE(entries, size_t(1));
+    }
+
+    void aScanThatDidNotRunWholeShowsTheErrorDotAndItsErrors() {
+        // A rule file that loads, then stops compiling before the scan.
+        const std::filesystem::path rules = files_->write("rules/extra.yar", "rule Extra { condition: true }\n");
+        sharedModel()._yara.queueAddRuleFile(rules.string(), false);
+        QTRY_COMPARE_WITH_TIMEOUT(sharedModel()._yara.pendingRuleFileOperations(), 0, 20000);
+        files_->write("rules/extra.yar", "rule Extra { condition: \n");
+        const std::filesystem::path clean = files_->write("clean.txt", "nothing here");
+
+        std::optional<YaraScan> scanned;
+        scanThroughTheField(clean, scanned);
+        sharedModel()._yara.queueRemoveRuleFile(rules.string());
+        QTRY_COMPARE_WITH_TIMEOUT(sharedModel()._yara.pendingRuleFileOperations(), 0, 20000);
+        QVERIFY(scanned);
+        const YaraScan& done = *scanned;
+        QVERIFY(!done.errors.empty());
+        QVERIFY(done.matches.empty());
+
+        const int row = *scansModel()->rowOfUid(done.uid);
+        QCOMPARE(scansModel()->index(row, 0).data(YaraScansTableModel::ImageNameRole).toString(),
+                 QStringLiteral("error_dot"));
+        QCOMPARE(scansModel()->index(row, 0).data().toString(), QStringLiteral("Did not run whole"));
+        clickScanRow(done.uid);
+        QVERIFY(bottom()->scanErrorsBox()->isVisible());
+        for (const std::string& error : done.errors)
+            QVERIFY(bottom()->scanErrorsTextField()->text().contains(QString::fromStdString(error)));
+        // A clean scan hides them again.
+        clickScanRow(matchingUid_);
+        QVERIFY(!bottom()->scanErrorsBox()->isVisible());
+    }
+
+    void theTargetButtonOnlyFillsTheFieldAndScanWithoutATargetScansTheChoice() {
+        QLineEdit* field = left()->scanTargetTextField();
+        const std::filesystem::path file = files_->write("choose/one.txt", "fixture");
+        const size_t before = sharedModel()._scanHistory.scans().size();
+
+        field->clear();
+        QTest::mouseClick(left()->chooseTargetButton(), Qt::LeftButton);
+        TargetChooserDialog* chooser = left()->targetChooser();
+        QVERIFY(chooser);
+        QTRY_VERIFY(chooser->isVisible());
+        QCOMPARE(chooser->windowTitle(), QStringLiteral("Select file or path"));
+        QCOMPARE(chooser->windowModality(), Qt::WindowModal);
+        chooser->selectFile(qpath(file));
+        chooser->accept();
+        QTRY_VERIFY(!left()->targetChooser());
+        QCOMPARE(field->text(), qpath(file));
+        QTest::qWait(300);
+        QCOMPARE(sharedModel()._scanHistory.scans().size(), before);
+
+        // The placeholder's own words count as no target; cancelling scans nothing.
+        field->setText(QStringLiteral("Choose a file or directory to scan"));
+        QTest::mouseClick(left()->scanButton(), Qt::LeftButton);
+        QVERIFY(left()->targetChooser());
+        left()->targetChooser()->reject();
+        QTRY_VERIFY(!left()->targetChooser());
+        QCOMPARE(field->text(), QStringLiteral("Choose a file or directory to scan"));
+
+        // With the field empty, Scan asks for a target, a folder as well as a file, and scans it.
+        field->clear();
+        QTest::mouseClick(left()->scanButton(), Qt::LeftButton);
+        chooser = left()->targetChooser();
+        QVERIFY(chooser);
+        chooser->selectFile(qpath(file.parent_path()));
+        chooser->accept();
+        QTRY_VERIFY(!left()->targetChooser());
+        QCOMPARE(field->text(), qpath(file.parent_path()));
+        std::optional<YaraScan> scanned;
+        waitForNewScan(before, scanned);
+        QVERIFY(scanned);
+        const YaraScan& done = *scanned;
+        QCOMPARE(done.scanTarget, file.parent_path().string());
+        QCOMPARE(done.matches.size(), size_t(1));
+        QCOMPARE(sharedModel()._scanHistory.scans().size(), before + 1);
+    }
+
+    void aDroppedFileOrFolderSetsTheTarget() {
+        QLineEdit* field = left()->scanTargetTextField();
+        field->clear();
+        const auto drop = [&](const QList<QUrl>& urls) {
+            QMimeData mime;
+            mime.setUrls(urls);
+            QWidget* on = left();
+            const QPoint at = on->rect().center();
+            QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            enter.setAccepted(false);
+            QApplication::sendEvent(on, &enter);
+            if (!enter.isAccepted()) return false;
+            QDropEvent dropped(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            dropped.setAccepted(false);
+            QApplication::sendEvent(on, &dropped);
+            return dropped.isAccepted();
+        };
+        // The field takes no drop of its own (it would insert the URL's text): a drop on it goes to
+        // the controls, as a drop on the tables does.
+        QVERIFY(!field->acceptDrops());
+        QVERIFY(!drop({QUrl(QStringLiteral("https://example.invalid/x"))}));
+        QVERIFY(!drop({QUrl::fromLocalFile(qpath(files_->path() / "not-there"))}));
+        QCOMPARE(field->text(), QString());
+        QVERIFY(drop({QUrl::fromLocalFile(qpath(files_->path() / "tree"))}));
+        QCOMPARE(field->text(), qpath(files_->path() / "tree"));
+        QVERIFY(drop({QUrl::fromLocalFile(qpath(commaFile_))}));
+        QCOMPARE(field->text(), qpath(commaFile_));
+    }
+
+    void doubleClickingAMatchRevealsItsFile() {
+        QStringList revealed;
+        setRevealHandler([&](const QString& path) { revealed << path; });
+        clickScanRow(matchingUid_);
+        YaraScanDetailsTableView* matches = bottom()->yaraScanDetailsTableView();
+        const QRect cell = matches->visualRect(matches->model()->index(0, 1));
+        // What a window system delivers for a double-click: press, release, press, double-click, release.
+        QWidget* viewport = matches->viewport();
+        const QPointF at = cell.center();
+        const QPointF global = viewport->mapToGlobal(at);
+        const auto send = [&](QEvent::Type type, Qt::MouseButtons held) {
+            QMouseEvent event(type, at, global, Qt::LeftButton, held, Qt::NoModifier);
+            QApplication::sendEvent(viewport, &event);
+        };
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonPress,
+                                        QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease})
+            send(type, type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton);
+        setRevealHandler({});
+        QCOMPARE(revealed, QStringList{QString::fromStdString(matches->matchesModel()->match(0).filepath)});
+    }
+
+    void foldingTheRuleFilesPaneAndUnfoldingItRestoresItsWidth() {
+        ScansRightFileViewController* files = panel_->filesSplitViewItem();
+        const int mainWidth = left()->width();
+        QTest::mouseClick(left()->toggleRightButton(), Qt::LeftButton);
+        QTRY_VERIFY(files->isHidden());
+        QTRY_VERIFY(left()->width() >= mainWidth + 300);
+        QTest::mouseClick(left()->toggleRightButton(), Qt::LeftButton);
+        QTRY_VERIFY(files->isVisible());
+        QTRY_COMPARE(files->width(), 300);
+        QTRY_COMPARE(left()->width(), mainWidth);
+    }
+};
+
+TARNWICK_WINDOW_TEST_MAIN(ScannerPanelTest, 2103)
+
+#include "ScannerPanelTest.moc"
