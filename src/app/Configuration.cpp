@@ -32,6 +32,7 @@ Configuration::Configuration() {
         {"Plugins", "plugin", "Plugins", "BlacklistedPluginsViewID"},
         {"Extensions", "extension", "Extensions", "BlacklistedExtensionsViewID"},
         {"Scanner", "scans", "Scans", "ScansPrimarySplitViewControllerID"},
+        {"Gatekeeper", "gatekeeper", "GKChecks", "GKChecksSplitViewID"},
     };
     for (const Row& row : rows)
         sidebar.sidebar_rows.push_back(

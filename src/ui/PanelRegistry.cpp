@@ -1,5 +1,8 @@
 #include "ui/PanelRegistry.h"
 
+#include "ui/lists/ExtensionsSplitViewController.h"
+#include "ui/lists/GKChecksSplitViewController.h"
+#include "ui/lists/PluginsSplitViewController.h"
 #include "ui/rules/YaraSplitViewController.h"
 #include "ui/scanner/ScansPrimarySplitViewController.h"
 #include "ui/status/XProtectRightViewController.h"
@@ -13,11 +16,12 @@ const PanelRegistry& PanelRegistry::standard() {
         PanelRegistry r;
         r.add("Yara", "YaraSplitViewID", [](QWidget* parent) { return new YaraSplitViewController(parent); });
         r.add("Plugins", "BlacklistedPluginsViewID",
-              [](QWidget* parent) { return makePlaceholderPanel(QStringLiteral("Plugins"), true, parent); });
+              [](QWidget* parent) { return new PluginsSplitViewController(parent); });
         r.add("Extensions", "BlacklistedExtensionsViewID",
-              [](QWidget* parent) { return makePlaceholderPanel(QStringLiteral("Extensions"), true, parent); });
+              [](QWidget* parent) { return new ExtensionsSplitViewController(parent); });
         r.add("Scans", "ScansPrimarySplitViewControllerID",
               [](QWidget* parent) { return new ScansPrimarySplitViewController(parent); });
+        r.add("GKChecks", "GKChecksSplitViewID", [](QWidget* parent) { return new GKChecksSplitViewController(parent); });
         return r;
     }();
     return registry;

@@ -7,17 +7,24 @@
 namespace tarnwick {
 namespace {
 
-TEST(Configuration, SidebarHasFourRowsInOrder) {
+TEST(Configuration, SidebarHasFiveRowsInOrder) {
     const Configuration configuration;
     const auto& rows = configuration.sidebar.sidebar_rows;
-    ASSERT_EQ(rows.size(), 4u);
-    const char* names[] = {"Yara", "Plugins", "Extensions", "Scanner"};
+    ASSERT_EQ(rows.size(), 5u);
+    // The four panels of XProtect's data and the scanner, then the Gatekeeper checks.
+    const char* names[] = {"Yara", "Plugins", "Extensions", "Scanner", "Gatekeeper"};
+    const char* storyboards[] = {"Yara", "Plugins", "Extensions", "Scans", "GKChecks"};
     const char* controllers[] = {"YaraSplitViewID", "BlacklistedPluginsViewID", "BlacklistedExtensionsViewID",
-                                 "ScansPrimarySplitViewControllerID"};
+                                 "ScansPrimarySplitViewControllerID", "GKChecksSplitViewID"};
+    const char* images[] = {"yara.svg", "plugin.svg", "extension.svg", "scans.svg", "gatekeeper.svg"};
     for (size_t i = 0; i < rows.size(); ++i) {
         EXPECT_EQ(rows[i].id, "SideBarCellID");
         EXPECT_EQ(rows[i].name, names[i]);
+        EXPECT_EQ(rows[i].storyboard, storyboards[i]);
         EXPECT_EQ(rows[i].controller_id, controllers[i]);
+        // Every row's image is shipped beside the program.
+        ASSERT_TRUE(rows[i].image.has_value()) << names[i];
+        EXPECT_EQ(rows[i].image->filename(), images[i]);
     }
     EXPECT_EQ(configuration.yara_scan_timeout, 10000);
     EXPECT_DOUBLE_EQ(configuration.error_msg_timeout, 10.0);

@@ -51,14 +51,14 @@ private slots:
         QVERIFY(!later.splitViewController()->sidebarSplitViewItem()->aboutPopover());
     }
 
-    void theSidebarListsTheFourPanelsInOrderAndShowsTheFirst() {
+    void theSidebarListsTheFivePanelsInOrderAndShowsTheFirst() {
         MainWindowController window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         SideBarTableView* view = table(window);
-        QCOMPARE(view->model()->rowCount(), 4);
-        const QStringList names = {"Yara", "Plugins", "Extensions", "Scanner"};
-        for (int row = 0; row < 4; ++row) {
+        QCOMPARE(view->model()->rowCount(), 5);
+        const QStringList names = {"Yara", "Plugins", "Extensions", "Scanner", "Gatekeeper"};
+        for (int row = 0; row < 5; ++row) {
             QCOMPARE(view->model()->index(row, 0).data().toString(), names[row]);
             // Each row has its image, and screen readers read its name.
             QVERIFY(!view->model()->index(row, 0).data(Qt::DecorationRole).value<QIcon>().isNull());
@@ -79,7 +79,7 @@ private slots:
         SideBarTableView* view = table(window);
         MainContentViewController* area = content(window);
         const std::vector<QPointer<QWidget>> panels = area->mainviews();
-        QCOMPARE(panels.size(), size_t(4));
+        QCOMPARE(panels.size(), size_t(5));
 
         clickRow(view, 2);
         QCOMPARE(area->currentPanel(), panels[2].data());
@@ -99,7 +99,12 @@ private slots:
         NotificationCenter::defaultCenter().removeObserver(token);
         QCOMPARE(announced, 1);
         QCOMPARE(area->currentPanel(), panels[3].data());
-        QCOMPARE(area->mainviews().size(), size_t(4));
+
+        // The last row is the Gatekeeper panel.
+        clickRow(view, 4);
+        QCOMPARE(area->currentPanel(), panels[4].data());
+        QVERIFY(panels[4]->findChild<QWidget*>(QStringLiteral("gkChecksTableView")));
+        QCOMPARE(area->mainviews().size(), size_t(5));
         for (size_t i = 0; i < panels.size(); ++i) QCOMPARE(area->mainviews()[i].data(), panels[i].data());
     }
 

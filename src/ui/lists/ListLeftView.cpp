@@ -1,0 +1,75 @@
+#include "ui/lists/ListLeftView.h"
+
+#include "ui/theme/FlatButton.h"
+#include "ui/theme/PaintedContainers.h"
+#include "ui/theme/ThemeValues.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace tarnwick::ui {
+
+ListLeftView::ListLeftView(const ListTexts& texts, QWidget* parent) : QWidget(parent) {
+    layout_ = new QVBoxLayout(this);
+    layout_->setContentsMargins(0, 0, 0, 0);
+    layout_->setSpacing(0);
+
+    // The top box is as high as the status strip beside it, so their lower edges meet.
+    topBox_ = new ColorBox(themeColor(&Theme::topBoxColor), this);
+    topBox_->setObjectName(QStringLiteral("topBox"));
+    topBox_->setFixedHeight(44);
+    auto* top = new QHBoxLayout(topBox_);
+    top->setContentsMargins(12, 6, 10, 6);
+    top->setSpacing(8);
+    titleTextField_ = new QLabel(texts.title, topBox_);
+    titleTextField_->setObjectName(QStringLiteral("titleTextField"));
+    titleTextField_->setFont(themeFont(&Theme::defaultTitlePrimaryFont));
+    titleTextField_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    top->addWidget(titleTextField_, 1);
+
+    countButton_ = new FlatButton(topBox_);
+    countButton_->setObjectName(texts.countOutlet);
+    countButton_->setAccessibleName(texts.countName);
+    countButton_->setFocusPolicy(Qt::NoFocus);
+    countButton_->setFont(themeFont(&Theme::defaultBoldTextFont));
+    countButton_->setButtonColor(themeColor(&Theme::secondBoxColor));
+    countButton_->setActiveButtonColor(themeColor(&Theme::secondBoxColor));
+    countButton_->setBorderColor(themeColor(&Theme::secondaryTitleBoxColor));
+    countButton_->setActiveBorderColor(themeColor(&Theme::secondaryTitleBoxColor));
+    countButton_->setTextColor(themeColor(&Theme::defaultTextColor));
+    countButton_->setActiveTextColor(themeColor(&Theme::defaultTextColor));
+    countButton_->setCornerRadius(10);
+    countButton_->setMinimumWidth(40);
+    top->addWidget(countButton_, 0, Qt::AlignVCenter);
+
+    secondBox_ = new ColorBox(themeColor(&Theme::secondBoxColor), this);
+    secondBox_->setObjectName(QStringLiteral("secondBox"));
+    auto* second = new QHBoxLayout(secondBox_);
+    second->setContentsMargins(10, 8, 10, 8);
+    searchField_ = new QLineEdit(secondBox_);
+    searchField_->setObjectName(QStringLiteral("searchField"));
+    searchField_->setAccessibleName(texts.searchName);
+    searchField_->setPlaceholderText(tr("Search"));
+    searchField_->setClearButtonEnabled(true);
+    searchField_->setFont(themeFont(&Theme::defaultTextFont));
+    second->addWidget(searchField_);
+
+    QPalette colours = palette();
+    colours.setColor(QPalette::WindowText, themeColor(&Theme::defaultTextColor));
+    setPalette(colours);
+
+    layout_->addWidget(topBox_);
+    layout_->addWidget(secondBox_);
+    showCount(0);
+}
+
+void ListLeftView::placeTable(QWidget* table) { layout_->addWidget(table, 1); }
+
+void ListLeftView::showCount(size_t count) {
+    countButton_->setText(QString::number(count));
+    countButton_->updateGeometry();
+}
+
+}  // namespace tarnwick::ui
