@@ -48,25 +48,29 @@ void RecordCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const QRect indexRect(row.left() + boxWidth, row.top(), indexWidth, row.height());
     painter->drawText(indexRect, Qt::AlignCenter, index.data(IndexRole).toString());
 
+    // The name has the first line to itself; the date sits at the right of the second, so that
+    // long rule names keep their room in a narrow list.
     const int left = indexRect.right() + 1;
-    const QString date = index.data(DateRole).toString();
-    const QFontMetrics secondaryMetrics(secondary_);
-    const int dateWidth = date.isEmpty() ? 0 : secondaryMetrics.horizontalAdvance(date) + margin;
-    const QRect nameRect(left, row.top() + 4, std::max(0, right - left - dateWidth), half - 4);
     const QFontMetrics primaryMetrics(primary_);
+    const QRect nameRect(left, row.top() + 4, std::max(0, right - left), half - 4);
     painter->setPen(text);
     painter->drawText(nameRect, Qt::AlignLeft | Qt::AlignBottom,
                       primaryMetrics.elidedText(index.data(NameRole).toString(), Qt::ElideRight, nameRect.width()));
 
     painter->setFont(secondary_);
-    if (!date.isEmpty())
-        painter->drawText(QRect(right - dateWidth + margin, row.top() + 4, dateWidth - margin, half - 4),
-                          Qt::AlignRight | Qt::AlignBottom, date);
+    const QFontMetrics secondaryMetrics(secondary_);
+    const QString date = index.data(DateRole).toString();
+    const int dateWidth = date.isEmpty() ? 0 : secondaryMetrics.horizontalAdvance(date);
     const QRect secondRect(left, row.top() + half + 2, std::max(0, right - left), half - 6);
+    if (!date.isEmpty()) {
+        painter->setPen(text);
+        painter->drawText(secondRect, Qt::AlignRight | Qt::AlignTop, date);
+    }
+    const int secondWidth = std::max(0, secondRect.width() - (dateWidth ? dateWidth + margin : 0));
     painter->setPen(label);
-    painter->drawText(secondRect, Qt::AlignLeft | Qt::AlignTop,
-                      secondaryMetrics.elidedText(index.data(SecondaryRole).toString(), Qt::ElideRight,
-                                                  secondRect.width()));
+    painter->drawText(QRect(secondRect.left(), secondRect.top(), secondWidth, secondRect.height()),
+                      Qt::AlignLeft | Qt::AlignTop,
+                      secondaryMetrics.elidedText(index.data(SecondaryRole).toString(), Qt::ElideRight, secondWidth));
 
     if (marked) {
         painter->setPen(Qt::NoPen);

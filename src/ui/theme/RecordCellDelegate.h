@@ -1,7 +1,7 @@
 #pragma once
 // Draws one row of a record list (rules, blacklisted plug-ins and extensions, Gatekeeper checks):
-// the position at the left, the name with the date beside it on the first line, the secondary
-// text on the second. A selected row is filled with the theme's row-selection colour and shows
+// the position at the left, the name on the first line, the secondary text and the date at its
+// right on the second. A selected row is filled with the theme's row-selection colour and shows
 // the narrow selection box at its left edge; a marked row shows a dot at its right edge, both in
 // the theme's selection-box colour. The texts come from the `RecordRole` roles of the model.
 #include <QFont>
