@@ -8,6 +8,7 @@
 
 #include <pthread.h>
 
+#include <atomic>
 #include <exception>
 #include <filesystem>
 #include <mutex>
@@ -28,6 +29,7 @@ struct WorkingScan {
     explicit WorkingScan(YaraScan started) : scan(std::move(started)) {}
     std::mutex lock;  // guards scan.fileCount and scan.matches
     YaraScan scan;
+    std::atomic<bool> stopped{false};  // the walk ended at a stop request
 };
 
 // The engine's errors go into the record; its warnings (files of a tree passed by) only to the log.
@@ -148,7 +150,10 @@ void YaraScans::dirScan(const std::string& dirpath, YaraEngine& engine) const {
             NotificationCenter::defaultCenter().post(name(TarnwickNotificationNames::scanUpdateFileCountNotification),
                                                      {}, {{"fileCount", count}, {"uid", uid}});
         });
-        return !history->isScanAborted(working->scan);  // reads only the uid, which never changes
+        // Reads only the uid, which never changes.
+        if (!history->isScanAborted(working->scan)) return true;
+        working->stopped = true;
+        return false;
     };
     std::vector<std::string> errors;
     std::vector<std::string> warnings;
@@ -161,6 +166,10 @@ void YaraScans::dirScan(const std::string& dirpath, YaraEngine& engine) const {
         working->scan.matches = std::move(matches);
         return working->scan;
     }();
+    // A stopped scan is not a whole one: without this its record would read as a clean scan.
+    if (working->stopped)
+        errors.push_back(stoppedError + std::string(": ") + std::to_string(finished.fileCount) +
+                         " files scanned, the rest of " + dirpath + " not");
     keepMessages(finished, errors, warnings);
     history_->finishScan(finished);
 }

@@ -8,7 +8,8 @@
 // after every 100th file and look for a stop request there; a file scan always runs to its end.
 // Every scan that starts also finishes, whatever the engine does; a scan that could not run
 // whole (no rule file, rules that did not compile, an unreadable target, a failing engine) ends
-// with its reasons in the record's `errors`.
+// with its reasons in the record's `errors`; so does a directory scan that a stop request ended
+// before the end of its tree.
 #include "engine/YaraEngine.h"
 #include "scan/ScanHistory.h"
 #include "yara/YaraModel.h"
@@ -29,6 +30,8 @@ public:
     static constexpr int64_t progressStep = 100;
     // The record's error when there is no rule file to scan with.
     static constexpr const char* noRuleFilesError = "No rule files to scan with";
+    // The start of the record's error when a stop request ended a directory scan before its end.
+    static constexpr const char* stoppedError = "Stopped on request";
 
     // Scans with the rule files of `rules` and keeps the records in `history`; both must outlive
     // every scan started. `timeout` goes to the engine (seconds per file). By default each scan

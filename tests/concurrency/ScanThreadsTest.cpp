@@ -114,6 +114,8 @@ TEST(ScanThreads, AStopFromAnotherThreadEndsTheScanAtAHundredsMark) {
     EXPECT_EQ(record.fileCount % 100, 0) << record.fileCount;
     EXPECT_GE(record.fileCount, 100);
     EXPECT_LE(record.fileCount, 1000) << "the scan went on well past the stop";
+    ASSERT_EQ(record.errors.size(), 1u);
+    EXPECT_EQ(record.errors[0].rfind(YaraScans::stoppedError, 0), 0u) << record.errors[0];
     test::drainMainQueue();
 }
 

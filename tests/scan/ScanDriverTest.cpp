@@ -179,6 +179,8 @@ TEST_F(ScanDriver, AStopBeforeTheHundredthFileEndsTheScanThere) {
     EXPECT_EQ(scan.scanStatus, ScanStatusValues::complete);
     EXPECT_EQ(scan.matches,
               (std::vector<RuleMatch>{{"Marker", "/tree/f40", "rules.yar"}, {"Marker", "/tree/f80", "rules.yar"}}));
+    // A stopped scan says so: its record must not read as a clean scan of the whole tree.
+    EXPECT_EQ(scan.errors, (std::vector<std::string>{"Stopped on request: 100 files scanned, the rest of /tree not"}));
     EXPECT_EQ(recorder.integers(progressNote, "fileCount"), (std::vector<int64_t>{100}));
     EXPECT_EQ(stopping.given.ruleFiles, (YaraEngine::RuleFiles{{ruleFile, ruleFile}}));
     EXPECT_FALSE(stopping.given.ruleStrings);
