@@ -16,13 +16,8 @@ ListLeftView::ListLeftView(const ListTexts& texts, QWidget* parent) : QWidget(pa
     layout_->setContentsMargins(0, 0, 0, 0);
     layout_->setSpacing(0);
 
-    // The top box is as high as the status strip beside it, so their lower edges meet.
-    topBox_ = new ColorBox(themeColor(&Theme::topBoxColor), this);
-    topBox_->setObjectName(QStringLiteral("topBox"));
-    topBox_->setFixedHeight(44);
-    auto* top = new QHBoxLayout(topBox_);
-    top->setContentsMargins(12, 6, 10, 6);
-    top->setSpacing(8);
+    const auto [topBox, top] = makeTopBox(this, 8);
+    topBox_ = topBox;
     titleTextField_ = new QLabel(texts.title, topBox_);
     titleTextField_->setObjectName(QStringLiteral("titleTextField"));
     titleTextField_->setFont(themeFont(&Theme::defaultTitlePrimaryFont));

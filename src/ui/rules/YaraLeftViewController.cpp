@@ -38,12 +38,8 @@ YaraLeftViewController::YaraLeftViewController(QWidget* parent, ShownRules* show
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    topBox_ = new ColorBox(themeColor(&Theme::topBoxColor), this);
-    topBox_->setObjectName(QStringLiteral("topBox"));
-    topBox_->setFixedHeight(44);
-    auto* top = new QHBoxLayout(topBox_);
-    top->setContentsMargins(12, 6, 12, 6);
-    top->setSpacing(6);
+    const auto [topBox, top] = makeTopBox(this, 6);
+    topBox_ = topBox;
     titleTextField_ = new QLabel(tr("Rules"), topBox_);
     titleTextField_->setObjectName(QStringLiteral("titleTextField"));
     titleTextField_->setFont(themeFont(&Theme::defaultTitlePrimaryFont));

@@ -79,11 +79,8 @@ YaraRightFilesViewController::YaraRightFilesViewController(QWidget* parent) : QW
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    topBox_ = new ColorBox(themeColor(&Theme::topBoxColor), this);
-    topBox_->setObjectName(QStringLiteral("topBox"));
-    topBox_->setFixedHeight(44);
-    auto* top = new QHBoxLayout(topBox_);
-    top->setContentsMargins(12, 6, 12, 6);
+    const auto [topBox, top] = makeTopBox(this, 6);
+    topBox_ = topBox;
     titleTextField_ = makeLabel(QStringLiteral("titleTextField"), themeFont(&Theme::defaultTitlePrimaryFont), topBox_);
     titleTextField_->setText(tr("Rule Files"));
     top->addWidget(titleTextField_);

@@ -53,12 +53,8 @@ ScansPrimaryLeftViewController::ScansPrimaryLeftViewController(QWidget* parent) 
     const QColor text = themeColor(&Theme::defaultTextColor);
     const QFont bold = themeFont(&Theme::defaultBoldTextFont);
 
-    topBox_ = new ColorBox(themeColor(&Theme::topBoxColor), this);
-    topBox_->setObjectName(QStringLiteral("topBox"));
-    topBox_->setFixedHeight(44);
-    auto* top = new QHBoxLayout(topBox_);
-    top->setContentsMargins(12, 6, 12, 6);
-    top->setSpacing(8);
+    const auto [topBox, top] = makeTopBox(this, 8);
+    topBox_ = topBox;
     titleTextField_ = new QLabel(tr("Scanner"), topBox_);
     titleTextField_->setObjectName(QStringLiteral("titleTextField"));
     titleTextField_->setFont(themeFont(&Theme::defaultTitlePrimaryFont));

@@ -2,6 +2,7 @@
 
 #include "ui/theme/ThemeValues.h"
 
+#include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWindow>
@@ -16,6 +17,16 @@ void ColorBox::setFill(const QColor& fill) {
 }
 
 void ColorBox::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), fill_); }
+
+TopBox makeTopBox(QWidget* parent, int spacing) {
+    auto* box = new ColorBox(themeColor(&Theme::topBoxColor), parent);
+    box->setObjectName(QStringLiteral("topBox"));
+    box->setFixedHeight(44);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(12, 6, 12, 6);
+    row->setSpacing(spacing);
+    return {box, row};
+}
 
 BackgroundColorStackView::BackgroundColorStackView(QWidget* parent) : ColorBox(Qt::black, parent) {}
 

@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QWidget>
 
+class QHBoxLayout;
+
 namespace tarnwick::ui {
 
 // A box filled with one colour (the top boxes, title boxes and so on), no border.
@@ -19,6 +21,14 @@ protected:
 private:
     QColor fill_;
 };
+
+// The box at the top of a pane, as high as the status strip beside it so that their lower edges
+// meet, filled with the theme's top-box colour; `row` lays out what it holds.
+struct TopBox {
+    ColorBox* box;
+    QHBoxLayout* row;
+};
+TopBox makeTopBox(QWidget* parent, int spacing);
 
 // Filled with black.
 class BackgroundColorStackView : public ColorBox {
