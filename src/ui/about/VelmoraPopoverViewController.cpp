@@ -42,9 +42,7 @@ VelmoraPopoverViewController::VelmoraPopoverViewController(QWidget* parent) : QW
     logoTextView_ = new QLabel(makerName, this);
     logoTextView_->setObjectName(QStringLiteral("logoTextView"));
     logoTextView_->setFont(themeFont(&Theme::defaultTitlePrimaryFont));
-    QPalette colours = logoTextView_->palette();
-    colours.setColor(QPalette::WindowText, themeColor(&Theme::defaultTextColor));
-    logoTextView_->setPalette(colours);
+    setTextColour(logoTextView_, themeColor(&Theme::defaultTextColor));
     heading->addWidget(logoTextView_);
     heading->addStretch(1);
     column->addLayout(heading);

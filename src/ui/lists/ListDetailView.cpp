@@ -32,9 +32,7 @@ QLabel* labelText(const QString& text, const QString& outlet, const QFont& font,
     label->setObjectName(outlet);
     label->setFont(font);
     label->setTextFormat(Qt::PlainText);
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, themeColor(&Theme::defaultLabelTextColor));
-    label->setPalette(colours);
+    setTextColour(label, themeColor(&Theme::defaultLabelTextColor));
     return label;
 }
 
@@ -46,10 +44,7 @@ ListDetailView::ListDetailView(const ListTexts& texts, const std::vector<DetailF
     layout_ = new QVBoxLayout(this);
     layout_->setContentsMargins(0, 0, 0, 0);
     layout_->setSpacing(0);
-    QPalette colours = palette();
-    colours.setColor(QPalette::WindowText, themeColor(&Theme::defaultTextColor));
-    colours.setColor(QPalette::Text, themeColor(&Theme::defaultTextColor));
-    setPalette(colours);
+    setTextColour(this, themeColor(&Theme::defaultTextColor));
 
     titleBox_ = new ColorBox(themeColor(&Theme::titleBoxColor), this);
     titleBox_->setObjectName(QStringLiteral("titleBox"));

@@ -51,9 +51,7 @@ ListLeftView::ListLeftView(const ListTexts& texts, QWidget* parent) : QWidget(pa
     searchField_->setFont(themeFont(&Theme::defaultTextFont));
     second->addWidget(searchField_);
 
-    QPalette colours = palette();
-    colours.setColor(QPalette::WindowText, themeColor(&Theme::defaultTextColor));
-    setPalette(colours);
+    setTextColour(this, themeColor(&Theme::defaultTextColor));
 
     layout_->addWidget(topBox_);
     layout_->addWidget(secondBox_);

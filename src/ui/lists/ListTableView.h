@@ -26,7 +26,7 @@ public:
           model_(new Model([this](size_t row, const Record& record) { return cellFor(row, record); }, this)) {
         setObjectName(member.texts.tableOutlet);
         setAccessibleName(member.texts.listName);
-        cellDelegate()->setObjectName(member.texts.cellTemplate);
+        itemDelegate()->setObjectName(member.texts.cellTemplate);
         setModel(model_);
         connect(this, &RecordListView::rowChosen, this, [this](int row) { chosenRow_ = row; });
     }

@@ -5,7 +5,7 @@
 // selects (`selectRowQuietly`) is not.
 #include "yara/YaraFile.h"
 
-#include <QListView>
+#include "ui/theme/RecordListView.h"
 
 #include <optional>
 #include <vector>
@@ -15,7 +15,7 @@ namespace tarnwick::ui {
 class FilesTableModel;
 class YaraFileCellDelegate;
 
-class YaraFilesTableView : public QListView {
+class YaraFilesTableView : public RecordListView {
     Q_OBJECT
 public:
     explicit YaraFilesTableView(QWidget* parent = nullptr);
@@ -26,17 +26,9 @@ public:
     FilesTableModel* filesModel() const { return model_; }
     YaraFileCellDelegate* cellDelegate() const { return delegate_; }
 
-    void selectRowQuietly(int row);
-    // The selected row, -1 for none.
-    int selectedRow() const;
-
-protected:
-    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
-
 private:
     FilesTableModel* model_;
     YaraFileCellDelegate* delegate_;
-    bool quiet_ = false;
 };
 
 }  // namespace tarnwick::ui

@@ -29,10 +29,7 @@ YaraLeftViewController::YaraLeftViewController(QWidget* parent, ShownRules* show
     setMaximumWidth(static_cast<int>(sizes.yaraTableMaxWidth));
 
     const QColor text = themeColor(&Theme::defaultTextColor);
-    QPalette colours = palette();
-    colours.setColor(QPalette::WindowText, text);
-    colours.setColor(QPalette::Text, text);
-    setPalette(colours);
+    setTextColour(this, text);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -70,10 +70,7 @@ YaraRightFilesViewController::YaraRightFilesViewController(QWidget* parent) : QW
     setAcceptDrops(true);
 
     const QColor text = themeColor(&Theme::defaultTextColor);
-    QPalette colours = palette();
-    colours.setColor(QPalette::WindowText, text);
-    colours.setColor(QPalette::Text, text);
-    setPalette(colours);
+    setTextColour(this, text);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

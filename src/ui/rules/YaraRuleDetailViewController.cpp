@@ -34,9 +34,7 @@ QLabel* makeLabel(const QString& objectName, const QString& text, const QFont& f
     auto* label = new QLabel(text, parent);
     label->setObjectName(objectName);
     label->setFont(font);
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, colour);
-    label->setPalette(colours);
+    setTextColour(label, colour);
     return label;
 }
 

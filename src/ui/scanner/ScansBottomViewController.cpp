@@ -60,9 +60,7 @@ ScansBottomViewController::ScansBottomViewController(QWidget* parent) : QWidget(
     exportButton_->setToolTip(tr("Save the selected scan as JSON or CSV"));
     exportButton_->setEnabled(false);
     titleRow->addWidget(exportButton_);
-    QPalette colours = titleBox_->palette();
-    colours.setColor(QPalette::WindowText, text);
-    titleBox_->setPalette(colours);
+    setTextColour(titleBox_, text);
     layout->addWidget(titleBox_);
 
     // What kept the scan from being a whole one, above its matches.
@@ -85,9 +83,7 @@ ScansBottomViewController::ScansBottomViewController(QWidget* parent) : QWidget(
     scanErrorsTextField_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     scanErrorsTextField_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     errorsRow->addWidget(scanErrorsTextField_, 1);
-    colours = scanErrorsBox_->palette();
-    colours.setColor(QPalette::WindowText, text);
-    scanErrorsBox_->setPalette(colours);
+    setTextColour(scanErrorsBox_, text);
     scanErrorsBox_->hide();
     layout->addWidget(scanErrorsBox_);
 
@@ -187,9 +183,7 @@ bool ScansBottomViewController::writeExport(const YaraScan& scan, const QString&
 }
 
 void ScansBottomViewController::showMessage(const QString& text, const QString& path, bool failure) {
-    QPalette colours = exportMessageTextField_->palette();
-    colours.setColor(QPalette::WindowText, failure ? failureColor() : themeColor(&Theme::defaultTextColor));
-    exportMessageTextField_->setPalette(colours);
+    setTextColour(exportMessageTextField_, failure ? failureColor() : themeColor(&Theme::defaultTextColor));
     exportMessageTextField_->setText(text);
     exportMessageTextField_->setToolTip(path);
     messageTimer_.start();

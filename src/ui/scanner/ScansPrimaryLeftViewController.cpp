@@ -77,9 +77,7 @@ ScansPrimaryLeftViewController::ScansPrimaryLeftViewController(QWidget* parent) 
     toggleRightButton_->setMinimumWidth(0);
     toggleRightButton_->setButtonColor(themeColor(&Theme::topBoxColor));
     top->addWidget(toggleRightButton_);
-    QPalette colours = topBox_->palette();
-    colours.setColor(QPalette::WindowText, text);
-    topBox_->setPalette(colours);
+    setTextColour(topBox_, text);
     layout->addWidget(topBox_);
 
     secondBox_ = new ColorBox(themeColor(&Theme::secondBoxColor), this);
@@ -110,9 +108,7 @@ ScansPrimaryLeftViewController::ScansPrimaryLeftViewController(QWidget* parent) 
     stopButton_->setToolTip(tr("Stop the selected scan"));
     stopButton_->setEnabled(false);
     controls->addWidget(stopButton_);
-    colours = secondBox_->palette();
-    colours.setColor(QPalette::WindowText, text);
-    secondBox_->setPalette(colours);
+    setTextColour(secondBox_, text);
     layout->addWidget(secondBox_);
     auto* rule = new ColorBox(themeColor(&Theme::secondaryTitleBoxColor), this);
     rule->setFixedHeight(1);

@@ -30,9 +30,7 @@ ScansTopViewController::ScansTopViewController(QWidget* parent) : QWidget(parent
     auto* title = new QLabel(tr("Scans"), titleBox_);
     title->setObjectName(QStringLiteral("titleTextField"));
     title->setFont(themeFont(&Theme::defaultTitleSecondaryFont));
-    QPalette colours = title->palette();
-    colours.setColor(QPalette::WindowText, themeColor(&Theme::defaultTextColor));
-    title->setPalette(colours);
+    setTextColour(title, themeColor(&Theme::defaultTextColor));
     titleRow->addWidget(title);
     titleRow->addStretch(1);
     layout->addWidget(titleBox_);

@@ -50,9 +50,7 @@ UpdatePopoverViewController::UpdatePopoverViewController(QWidget* parent) : QWid
     setObjectName(QStringLiteral("updatePopoverViewController"));
     const QFont bold = themeFont(&Theme::defaultBoldTextFont);
     const QFont text = themeFont(&Theme::defaultTextFont);
-    QPalette colours = palette();
-    colours.setColor(QPalette::WindowText, themeColor(&Theme::defaultTextColor));
-    setPalette(colours);
+    setTextColour(this, themeColor(&Theme::defaultTextColor));
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 12);

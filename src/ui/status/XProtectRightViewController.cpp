@@ -96,10 +96,7 @@ XProtectRightViewController::XProtectRightViewController(QWidget* parent) : QWid
     toggleRightButton_->setActiveTextColor(themeColor(&Theme::defaultTextColor));
     row->addWidget(toggleRightButton_);
 
-    QPalette colours = topBox_->palette();
-    colours.setColor(QPalette::WindowText, themeColor(&Theme::defaultTextColor));
-    colours.setColor(QPalette::Text, themeColor(&Theme::defaultTextColor));
-    topBox_->setPalette(colours);
+    setTextColour(topBox_, themeColor(&Theme::defaultTextColor));
 
     connect(xProtectVersionTextField_, &ClickableTextField::clicked, this, &XProtectRightViewController::versionInfoClick);
     connect(toggleRightButton_, &FlatButton::clicked, this, &XProtectRightViewController::toggleRightSplitItem);

@@ -6,8 +6,11 @@
 namespace tarnwick::ui {
 
 RecordListView::RecordListView(int rowHeight, QWidget* parent)
-    : QListView(parent), delegate_(new RecordCellDelegate(rowHeight, this)) {
-    setItemDelegate(delegate_);
+    : RecordListView(new RecordCellDelegate(rowHeight), parent) {}
+
+RecordListView::RecordListView(QStyledItemDelegate* delegate, QWidget* parent) : QListView(parent) {
+    delegate->setParent(this);
+    setItemDelegate(delegate);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     // Every row has the same height, so long lists lay out without asking each row.

@@ -3,6 +3,8 @@
 #include "app/TarnwickModel.h"
 #include "ui/theme/FontSubstitution.h"
 
+#include <QWidget>
+
 namespace tarnwick::ui {
 
 QColor qColor(const Color& color) {
@@ -13,5 +15,12 @@ QColor qColor(const Color& color) {
 const Theme& currentTheme() { return sharedModel().configuration.themes.current; }
 
 QFont themeFont(Font Theme::*member) { return themeFont(currentTheme().*member); }
+
+void setTextColour(QWidget* widget, const QColor& colour) {
+    QPalette colours = widget->palette();
+    colours.setColor(QPalette::WindowText, colour);
+    colours.setColor(QPalette::Text, colour);
+    widget->setPalette(colours);
+}
 
 }  // namespace tarnwick::ui

@@ -6,6 +6,8 @@
 #include <QColor>
 #include <QFont>
 
+class QWidget;
+
 namespace tarnwick::ui {
 
 QColor qColor(const Color& color);
@@ -16,5 +18,8 @@ const Theme& currentTheme();
 // Shorthands for the members views use most.
 inline QColor themeColor(Color Theme::*member) { return qColor(currentTheme().*member); }
 QFont themeFont(Font Theme::*member);
+
+// Draws the widget's texts, and its children's, in that colour (labels and text fields alike).
+void setTextColour(QWidget* widget, const QColor& colour);
 
 }  // namespace tarnwick::ui
