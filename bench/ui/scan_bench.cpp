@@ -6,12 +6,9 @@
 // Prints one line of JSON: {"files": N, "matches": M, "scanMs": ..., "longestStallMs": ..., "errors": E}.
 #include "app/TarnwickModel.h"
 #include "models/NotificationNames.h"
-#include "platform/MainQueue.h"
 #include "platform/NotificationCenter.h"
-#include "ui/AppDelegate.h"
 #include "ui/MainWindowController.h"
-#include "ui/QtMainQueue.h"
-#include "WaitOnEvents.h"
+#include "BenchApplication.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -40,11 +37,7 @@ int main(int argc, char** argv) {
         std::cerr << "usage: scan_bench RULEFILE TREE\n";
         return 2;
     }
-    ui::AppDelegate delegate;
-    QApplication application(argc, argv);
-    Q_INIT_RESOURCE(tarnwick_images);
-    auto queue = std::make_shared<ui::QtMainQueue>(&application);
-    MainQueue::setBackend(queue);
+    BenchApplication application(argc, argv);
 
     ui::MainWindowController window;
     window.resize(1200, 760);
@@ -101,6 +94,5 @@ int main(int argc, char** argv) {
     std::cout << "{\"files\": " << finished->fileCount << ", \"matches\": " << finished->matches.size()
               << ", \"scanMs\": " << scanMs << ", \"longestStallMs\": " << longestStall / 1e6
               << ", \"errors\": " << finished->errors.size() << "}\n";
-    queue->detach();
     return finished->errors.empty() ? 0 : 1;
 }

@@ -5,11 +5,8 @@
 // Prints one line of JSON: {"rules": N, "keystrokes": 30, "medianMs": ..., "worstMs": ..., "ms": [...]}.
 #include "app/TarnwickModel.h"
 #include "models/NotificationNames.h"
-#include "platform/MainQueue.h"
-#include "ui/AppDelegate.h"
 #include "ui/MainWindowController.h"
-#include "ui/QtMainQueue.h"
-#include "WaitOnEvents.h"
+#include "BenchApplication.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -43,11 +40,7 @@ protected:
 
 int main(int argc, char** argv) {
     using namespace tarnwick;
-    ui::AppDelegate delegate;
-    QApplication application(argc, argv);
-    Q_INIT_RESOURCE(tarnwick_images);
-    auto queue = std::make_shared<ui::QtMainQueue>(&application);
-    MainQueue::setBackend(queue);
+    BenchApplication application(argc, argv);
 
     ui::MainWindowController window;
     window.resize(1200, 760);
@@ -106,6 +99,5 @@ int main(int argc, char** argv) {
               << ", \"worstMs\": " << sorted.back() << ", \"ms\": [";
     for (size_t i = 0; i < ms.size(); ++i) std::cout << (i ? ", " : "") << ms[i];
     std::cout << "]}\n";
-    queue->detach();
     return 0;
 }

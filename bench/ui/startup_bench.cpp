@@ -3,11 +3,9 @@
 // JSON: {"rules": N, "firstPaintMs": ..., "rulesKnownMs": ..., "readyMs": ...}.
 #include "app/TarnwickModel.h"
 #include "models/NotificationNames.h"
-#include "platform/MainQueue.h"
-#include "ui/AppDelegate.h"
 #include "ui/MainWindowController.h"
 #include "ui/NotificationObserver.h"
-#include "ui/QtMainQueue.h"
+#include "BenchApplication.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -59,14 +57,10 @@ protected:
 
 int main(int argc, char** argv) {
     using namespace tarnwick;
-    ui::AppDelegate delegate;
-    QApplication application(argc, argv);
-    Q_INIT_RESOURCE(tarnwick_images);
-    auto queue = std::make_shared<ui::QtMainQueue>(&application);
-    MainQueue::setBackend(queue);
+    BenchApplication application(argc, argv);
 
     PaintWatch watch;
-    application.installEventFilter(&watch);
+    qApp->installEventFilter(&watch);
     ui::MainWindowController window;
     ui::NotificationObserver rules(name(TarnwickNotificationNames::yaraRulesUpdateNotification), &window,
                                    [&](const Notification&) {
@@ -78,10 +72,9 @@ int main(int argc, char** argv) {
                                        window.centralWidget()->update();
                                    });
     window.show();
-    QTimer::singleShot(120000, &application, &QCoreApplication::quit);
+    QTimer::singleShot(120000, qApp, &QCoreApplication::quit);
     QApplication::exec();
     std::cout << "{\"rules\": " << sharedModel().yaraRules().size() << ", \"firstPaintMs\": " << watch.firstPaintMs
               << ", \"rulesKnownMs\": " << watch.rulesKnownMs << ", \"readyMs\": " << watch.readyMs << "}\n";
-    queue->detach();
     return watch.readyMs < 0 ? 1 : 0;
 }
