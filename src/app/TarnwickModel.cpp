@@ -1,8 +1,8 @@
 #include "app/TarnwickModel.h"
 
 #include "app/Constants.h"
+#include "mac/MacPaths.h"
 #include "platform/DateFormatter.h"
-#include "platform/MacPaths.h"
 
 namespace tarnwick {
 namespace {

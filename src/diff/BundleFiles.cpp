@@ -1,6 +1,6 @@
 #include "diff/BundleFiles.h"
 
-#include "platform/MacPaths.h"
+#include "mac/MacPaths.h"
 
 namespace tarnwick {
 

@@ -1,8 +1,8 @@
 #include "models/BlacklistedExtension.h"
 
+#include "mac/MacPaths.h"
 #include "models/Descriptions.h"
 #include "platform/LenientJson.h"
-#include "platform/MacPaths.h"
 #include "platform/PropertyList.h"
 #include "platform/UnicodeText.h"
 

@@ -1,6 +1,6 @@
 #include "models/GKCheck.h"
 
-#include "platform/MacPaths.h"
+#include "mac/MacPaths.h"
 #include "platform/PropertyList.h"
 #include "platform/UnicodeText.h"
 

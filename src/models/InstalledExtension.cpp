@@ -1,7 +1,7 @@
 #include "models/InstalledExtension.h"
 
-#include "platform/MacPaths.h"
-#include "platform/PlatformHelpers.h"
+#include "mac/MacPaths.h"
+#include "mac/MacUsers.h"
 #include "platform/PropertyList.h"
 #include "platform/UnicodeText.h"
 

@@ -1,9 +1,9 @@
 #include "models/InstalledPlugin.h"
 
-#include "platform/MacFileSystem.h"
+#include "mac/MacFileSystem.h"
+#include "mac/MacPaths.h"
+#include "mac/MacUsers.h"
 #include "platform/Log.h"
-#include "platform/MacPaths.h"
-#include "platform/PlatformHelpers.h"
 #include "platform/PropertyList.h"
 #include "platform/UnicodeText.h"
 

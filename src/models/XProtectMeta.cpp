@@ -1,6 +1,6 @@
 #include "models/XProtectMeta.h"
 
-#include "platform/MacPaths.h"
+#include "mac/MacPaths.h"
 #include "platform/PropertyList.h"
 
 namespace tarnwick {

@@ -1,5 +1,7 @@
 #include "platform/Process.h"
 
+#include "platform/UnicodeText.h"
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -105,3 +107,13 @@ bool spawnDetached(const std::string& executable, const std::vector<std::string>
 }
 
 }  // namespace tarnwick::process
+
+namespace tarnwick {
+
+std::optional<std::string> launchAndReturnStdOut(const std::string& command, const std::vector<std::string>& args) {
+    auto output = process::runAndReadStdout(command, args);
+    if (!output || !unicode::isValidUtf8(*output)) return std::nullopt;
+    return output;
+}
+
+}  // namespace tarnwick

@@ -18,3 +18,11 @@ std::optional<std::string> runAndReadStdout(const std::string& executable, const
 bool spawnDetached(const std::string& executable, const std::vector<std::string>& args);
 
 }  // namespace tarnwick::process
+
+namespace tarnwick {
+
+// Runs the executable with the arguments (no shell) and returns all of its standard output, or
+// nothing when it cannot be started or its output is not UTF-8. Blocks until end of file.
+std::optional<std::string> launchAndReturnStdOut(const std::string& command, const std::vector<std::string>& args);
+
+}  // namespace tarnwick

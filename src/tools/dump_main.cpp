@@ -3,12 +3,12 @@
 // unfiltered, once the enrichment answers have arrived (or the wait has run out). Rule files
 // given with --add are added after XProtect's own, as the rules panel adds them.
 #include "app/TarnwickModel.h"
+#include "mac/MacFileSystem.h"
+#include "mac/MacUsers.h"
 #include "models/RecordJson.h"
 #include "platform/HttpClient.h"
-#include "platform/MacFileSystem.h"
 #include "platform/MainQueue.h"
 #include "platform/NotificationCenter.h"
-#include "platform/PlatformHelpers.h"
 #include "yara/RuleJson.h"
 
 #include <algorithm>

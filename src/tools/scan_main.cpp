@@ -4,7 +4,7 @@
 // given with -r, those files instead. Progress goes to stderr every 100 files; the reasons a scan
 // did not run whole go there too, and make the exit status 2.
 #include "app/TarnwickModel.h"
-#include "platform/MacPaths.h"
+#include "mac/MacPaths.h"
 #include "platform/MainQueue.h"
 #include "platform/NotificationCenter.h"
 #include "scan/ScanJson.h"

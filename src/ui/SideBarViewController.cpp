@@ -1,8 +1,8 @@
 #include "ui/SideBarViewController.h"
 
 #include "app/TarnwickModel.h"
+#include "platform/FirstLaunch.h"
 #include "platform/Log.h"
-#include "platform/PlatformHelpers.h"
 #include "ui/SideBarTableView.h"
 #include "ui/about/VelmoraPopoverViewController.h"
 #include "ui/theme/ClickableTextField.h"

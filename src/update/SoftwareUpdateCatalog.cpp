@@ -1,6 +1,6 @@
 #include "update/SoftwareUpdateCatalog.h"
 
-#include "platform/MacFileSystem.h"
+#include "mac/MacFileSystem.h"
 #include "platform/PropertyList.h"
 
 #include <charconv>

@@ -5,7 +5,7 @@
 #include "platform/Log.h"
 #include "platform/MainQueue.h"
 #include "platform/NotificationCenter.h"
-#include "platform/PlatformHelpers.h"
+#include "platform/Process.h"
 #include "update/ConfigDataLabels.h"
 #include "update/PackageInfo.h"
 #include "update/SoftwareUpdateCatalog.h"

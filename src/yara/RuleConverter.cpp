@@ -1,6 +1,6 @@
 #include "yara/RuleConverter.h"
 
-#include "platform/PlatformHelpers.h"
+#include "platform/Process.h"
 #include "platform/Resources.h"
 #include "yara/ConverterDocument.h"
 

@@ -19,21 +19,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::set<std::string> appAndBelow = {"platform", "engine", "models", "yara", "scan", "update", "app"};
+const std::set<std::string> appAndBelow = {"platform", "mac", "engine", "models", "yara", "scan", "update", "app"};
 // The tools stand on the window, app and below, and on the comparison of releases.
-const std::set<std::string> toolsMayInclude = {"platform", "engine", "models", "yara", "scan",
-                                               "update", "app",     "ui",     "diff"};
+const std::set<std::string> toolsMayInclude = {"platform", "mac", "engine", "models", "yara", "scan",
+                                               "update",   "app", "ui",     "diff"};
 
 // Folder to the folders it may include besides itself.
 const std::map<std::string, std::set<std::string>> mayInclude = {
     {"platform", {}},
-    {"engine", {"platform"}},
-    {"models", {"platform"}},
-    {"yara", {"platform", "engine", "models"}},
-    {"scan", {"platform", "engine", "models", "yara"}},
-    {"update", {"platform", "models"}},
-    {"diff", {"platform", "engine", "models", "yara"}},
-    {"app", {"platform", "engine", "models", "yara", "scan", "update"}},
+    {"mac", {"platform"}},
+    {"engine", {"platform", "mac"}},
+    {"models", {"platform", "mac"}},
+    {"yara", {"platform", "mac", "engine", "models"}},
+    {"scan", {"platform", "mac", "engine", "models", "yara"}},
+    {"update", {"platform", "mac", "models"}},
+    {"diff", {"platform", "mac", "engine", "models", "yara"}},
+    {"app", {"platform", "mac", "engine", "models", "yara", "scan", "update"}},
     {"ui", appAndBelow},
     {"tools", toolsMayInclude},
     {"yago", {}},  // a program of its own

@@ -1,7 +1,7 @@
 // Rules read by the converter and rendered back as text compile again to the same rules: on every
 // file of the converter's corpus that libyara compiles, the raw rendering of all its rules, joined
 // behind the file's imports, compiles to the same rule names in the same order.
-#include "platform/PlatformHelpers.h"
+#include "platform/Process.h"
 #include "platform/Resources.h"
 #include "yara/ConverterDocument.h"
 #include "yara/RuleRendering.h"

@@ -1,10 +1,10 @@
 #include "ui/scanner/ScansPrimaryLeftViewController.h"
 
 #include "app/TarnwickModel.h"
+#include "mac/MacFileSystem.h"
 #include "models/NotificationNames.h"
 #include "platform/Log.h"
 #include "scan/ActiveScanText.h"
-#include "platform/MacFileSystem.h"
 #include "ui/NotificationObserver.h"
 #include "ui/scanner/ScanButtons.h"
 #include "ui/scanner/ScanNotificationInfo.h"

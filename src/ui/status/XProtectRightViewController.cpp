@@ -2,7 +2,7 @@
 
 #include "app/TarnwickModel.h"
 #include "models/NotificationNames.h"
-#include "platform/PlatformHelpers.h"
+#include "platform/Relaunch.h"
 #include "ui/NotificationObserver.h"
 #include "ui/status/UpdatePopoverViewController.h"
 #include "ui/status/VersionComparison.h"

@@ -1,4 +1,4 @@
-#include "platform/MacPaths.h"
+#include "mac/MacPaths.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "platform/MacPaths.h"
+#include "mac/MacPaths.h"
 
-#include "platform/MacFileSystem.h"
+#include "mac/MacFileSystem.h"
 #include "platform/PropertyList.h"
 
 #include <optional>

@@ -1,4 +1,4 @@
-#include "platform/MacFileSystem.h"
+#include "mac/MacFileSystem.h"
 
 #include <cstdlib>
 
