@@ -1,6 +1,7 @@
 #include "app/TarnwickModel.h"
 
 #include "app/Constants.h"
+#include "mac/MacFileSystem.h"
 #include "mac/MacPaths.h"
 #include "platform/DateFormatter.h"
 
@@ -30,7 +31,7 @@ TarnwickModel::TarnwickModel(ModelStart start)
       _update(),
       _xprotectMeta() {
     if (start.xprotectRules)
-        _yara.queueAddRuleFile(macpaths::xprotectResource("XProtect.yara").string(), start.enrichment);
+        _yara.queueAddRuleFile(macfs::readablePath(macpaths::xprotectResource("XProtect.yara")).string(), start.enrichment);
     if (!start.enrichment) return;
     _plugins.enrich();
     _extensions.enrich();

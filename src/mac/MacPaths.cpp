@@ -16,13 +16,11 @@ struct Found {
 };
 
 Found look(const std::filesystem::path& bundle) {
-    std::error_code ec;
     const auto folder = bundle / resources;
     Found found;
-    found.bundle = std::filesystem::is_regular_file(folder / "XProtect.meta.plist", ec) ||
-                   std::filesystem::is_regular_file(folder / "XProtect.yara", ec);
+    found.bundle = macfs::isRegularFile(folder / "XProtect.meta.plist") || macfs::isRegularFile(folder / "XProtect.yara");
     if (!found.bundle) return found;
-    if (auto meta = plist::readDictionaryFile(folder / "XProtect.meta.plist"))
+    if (auto meta = macfs::readDictionaryFile(folder / "XProtect.meta.plist"))
         if (const PlistValue* version = meta->find("Version")) found.version = version->asWholeNumber();
     return found;
 }

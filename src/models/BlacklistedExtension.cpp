@@ -1,5 +1,6 @@
 #include "models/BlacklistedExtension.h"
 
+#include "mac/MacFileSystem.h"
 #include "mac/MacPaths.h"
 #include "models/Descriptions.h"
 #include "platform/LenientJson.h"
@@ -20,7 +21,7 @@ void BlacklistedExtension::enrichFromIndex(const nlohmann::json& index) {
 
 std::vector<BlacklistedExtension> loadBlacklistedExtensions(const std::filesystem::path& metaPlist,
                                                             const nlohmann::json& descriptions) {
-    auto root = plist::readDictionaryFile(metaPlist);
+    auto root = macfs::readDictionaryFile(metaPlist);
     return root ? blacklistedExtensionsFromPlist(*root, descriptions) : std::vector<BlacklistedExtension>{};
 }
 

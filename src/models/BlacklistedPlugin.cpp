@@ -1,5 +1,6 @@
 #include "models/BlacklistedPlugin.h"
 
+#include "mac/MacFileSystem.h"
 #include "mac/MacPaths.h"
 #include "models/Descriptions.h"
 #include "platform/LenientJson.h"
@@ -19,7 +20,7 @@ void BlacklistedPlugin::enrichFromIndex(const nlohmann::json& index) {
 
 std::vector<BlacklistedPlugin> loadBlacklistedPlugins(const std::filesystem::path& metaPlist,
                                                       const nlohmann::json& descriptions) {
-    auto root = plist::readDictionaryFile(metaPlist);
+    auto root = macfs::readDictionaryFile(metaPlist);
     return root ? blacklistedPluginsFromPlist(*root, descriptions) : std::vector<BlacklistedPlugin>{};
 }
 

@@ -1,5 +1,6 @@
 #include "models/GKCheck.h"
 
+#include "mac/MacFileSystem.h"
 #include "mac/MacPaths.h"
 #include "platform/PropertyList.h"
 #include "platform/UnicodeText.h"
@@ -13,7 +14,7 @@ bool GKCheck::matchesFilter(const std::string& filter) const {
 }
 
 std::vector<GKCheck> loadGKChecks(const std::filesystem::path& metaPlist) {
-    auto root = plist::readDictionaryFile(metaPlist);
+    auto root = macfs::readDictionaryFile(metaPlist);
     return root ? gkChecksFromPlist(*root) : std::vector<GKCheck>{};
 }
 

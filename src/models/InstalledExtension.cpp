@@ -1,5 +1,6 @@
 #include "models/InstalledExtension.h"
 
+#include "mac/MacFileSystem.h"
 #include "mac/MacPaths.h"
 #include "mac/MacUsers.h"
 #include "platform/PropertyList.h"
@@ -17,7 +18,7 @@ bool InstalledExtension::matchesFilter(const std::string& filter) const {
 
 std::vector<InstalledExtension> loadInstalledExtensions(const std::filesystem::path& extensionsPlist) {
     std::vector<InstalledExtension> list;
-    auto root = plist::readDictionaryFile(extensionsPlist);
+    auto root = macfs::readDictionaryFile(extensionsPlist);
     if (!root) return list;
     const PlistValue::Array* entries = root->arrayAt("Installed Extensions");
     if (!entries) return list;

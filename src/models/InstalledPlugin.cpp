@@ -61,17 +61,20 @@ void walk(const fs::path& folder, Visit visit) {
 
 std::vector<InstalledPlugin> loadPluginsInFolder(const std::filesystem::path& folder, bool systemInstall) {
     std::vector<InstalledPlugin> list;
-    std::error_code ec;
-    if (!fs::is_directory(folder, ec)) return list;
+    // The folder (or a link on its way) may lead anywhere on the Mac, never off it; below it the
+    // walk follows no link into a folder.
+    if (!macfs::isDirectory(folder)) return list;
+    const auto place = macfs::resolvedPath(folder);
+    if (!place) return list;
     const std::string suffix = "Contents/Info.plist";
-    walk(folder, [&](const fs::directory_entry& entry) {
-        const fs::path relative = entry.path().lexically_relative(folder);
+    walk(*place, [&](const fs::directory_entry& entry) {
+        const fs::path relative = entry.path().lexically_relative(*place);
         const std::string relativeText = relative.generic_string();
         if (relativeText.size() < suffix.size() ||
             relativeText.compare(relativeText.size() - suffix.size(), suffix.size(), suffix) != 0)
             return;
         const fs::path full = folder / relative;
-        auto info = plist::readDictionaryFile(full);
+        auto info = macfs::readDictionaryFile(full);
         if (!info) return;
         InstalledPlugin plugin;
         plugin.disabled = relativeText.rfind("Disabled Plug-Ins", 0) == 0;

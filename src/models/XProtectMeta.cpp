@@ -1,12 +1,13 @@
 #include "models/XProtectMeta.h"
 
+#include "mac/MacFileSystem.h"
 #include "mac/MacPaths.h"
 #include "platform/PropertyList.h"
 
 namespace tarnwick {
 
 XProtectMeta loadMeta(const std::filesystem::path& metaPlist) {
-    auto root = plist::readDictionaryFile(metaPlist);
+    auto root = macfs::readDictionaryFile(metaPlist);
     return root ? metaFromPlist(*root) : XProtectMeta{};
 }
 

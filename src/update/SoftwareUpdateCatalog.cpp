@@ -52,7 +52,7 @@ std::optional<MacOSVersion> parseProductVersion(std::string_view text) {
 }
 
 std::optional<MacOSVersion> installedMacOSVersion() {
-    const auto plist = plist::readDictionaryFile(macfs::resolve("/System/Library/CoreServices/SystemVersion.plist"));
+    const auto plist = macfs::readDictionaryFile(macfs::resolve("/System/Library/CoreServices/SystemVersion.plist"));
     if (!plist) return std::nullopt;
     const auto text = plist->stringAt("ProductVersion");
     return text ? parseProductVersion(*text) : std::nullopt;

@@ -256,5 +256,54 @@ TEST(Dump, ARuleFileThatFailsToLoadIsReportedWithStatus2) {
     EXPECT_NE(text.find("gone.yar: File does not exist"), std::string::npos) << text;
 }
 
+// A Mac whose every file the dump reads is a link out of it (absolute, or climbing with ".."):
+// the meta property list, the rule file, the bundle folder, the plug-in folder, a plug-in's
+// Info.plist and Safari's Extensions.plist. Read as the Mac would read them, none leads off it.
+TEST(Dump, NoLinkLeadsOffTheMac) {
+    test::TempDir outside;
+    const auto marked = [](const char* what) {
+        return PlistValue::Dictionary{{"Version", 9999.0},
+                                      {"CFBundleIdentifier", std::string("OUTSIDE.") + what},
+                                      {"GKChecks", PlistValue::Dictionary{{"CodeSignatureIDs", PlistValue::Array{"OUTSIDE"}}}},
+                                      {"Installed Extensions",
+                                       PlistValue::Array{PlistValue::Dictionary{{"Archive File Name", "OUTSIDE"}}}}};
+    };
+    const auto meta = outside.writeXmlPlist("meta.plist", marked("meta"));
+    const auto rules = outside.write("XProtect.yara", "rule OUTSIDE_rule { condition: true }\n");
+    const auto info = outside.writeXmlPlist("Info.plist", marked("info"));
+    const auto extensions = outside.writeXmlPlist("Extensions.plist", marked("extensions"));
+    outside.writeXmlPlist("plugins/Outside.plugin/Contents/Info.plist", marked("folder"));
+    outside.writeXmlPlist("bundle/Contents/Resources/XProtect.meta.plist", marked("bundle"));
+    outside.write("bundle/Contents/Resources/XProtect.yara", "rule OUTSIDE_bundle { condition: true }\n");
+    const auto climb = [](const std::filesystem::path& to) {
+        std::string up;
+        for (int i = 0; i < 40; ++i) up += "../";
+        return up + to.relative_path().string();
+    };
+
+    test::TempDir mac;
+    const std::string modern = "Library/Apple/System/Library/CoreServices/XProtect.bundle/Contents/Resources/";
+    const std::string home = "Users/alice/";
+    std::filesystem::create_directories(mac / modern);
+    std::filesystem::create_directories(mac / "System/Library/CoreServices");
+    std::filesystem::create_directories(mac / (home + "Library/Internet Plug-Ins/Real.plugin/Contents"));
+    std::filesystem::create_directories(mac / (home + "Library/Safari/Extensions"));
+    std::filesystem::create_symlink(meta, mac / (modern + "XProtect.meta.plist"));
+    std::filesystem::create_symlink(climb(rules), mac / (modern + "XProtect.yara"));
+    std::filesystem::create_directory_symlink(outside / "bundle", mac / "System/Library/CoreServices/XProtect.bundle");
+    std::filesystem::create_directory_symlink(climb(outside / "plugins"), mac / "Library/Internet Plug-Ins");
+    std::filesystem::create_symlink(info, mac / (home + "Library/Internet Plug-Ins/Real.plugin/Contents/Info.plist"));
+    std::filesystem::create_symlink(extensions, mac / (home + "Library/Safari/Extensions/Extensions.plist"));
+
+    ScopedEnv root("TARNWICK_ROOT", mac.path().string());
+    ScopedEnv homeEnv("TARNWICK_HOME", (mac / home).string());
+    ScopedEnv enrich("TARNWICK_ENRICH_URL", test::refusedURL());
+    const auto run = test::runProgram(test::builtProgram("tarnwick-dump"), {"--timeout", "5"});
+    ASSERT_FALSE(run.out.empty()) << run.err;
+    EXPECT_EQ(run.out.find("OUTSIDE"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("9999"), std::string::npos) << run.out;
+    EXPECT_EQ(run.err.find("OUTSIDE"), std::string::npos) << run.err;
+}
+
 }  // namespace
 }  // namespace tarnwick
