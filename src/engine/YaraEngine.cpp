@@ -95,7 +95,7 @@ std::vector<RuleMatch> YaraEngine::simpleScanDirAtPath(const std::string& path, 
             const bool goOn = callback ? callback(file.path) : true;
             pool.submit(std::move(file));
             return goOn;
-        }, messages);
+        }, messages, &skipped_);
         matches = pool.finish();
     }
     finishMessages(messages, refused, errors, warnings);

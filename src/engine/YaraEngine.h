@@ -14,6 +14,7 @@
 // (unreadable, vanished, failed to scan or timed out) and files with too many matches of a string.
 // The scan calls are virtual so that the scan driver can be run against an engine of a test's own.
 #include "engine/RuleMatch.h"
+#include "engine/SkippedEntries.h"
 
 #include <functional>
 #include <map>
@@ -56,6 +57,12 @@ public:
                                                const std::vector<std::string>* ruleStrings, int timeout,
                                                bool fastMode, std::vector<std::string>& errors,
                                                std::vector<std::string>& warnings, const FileCallback& callback);
+
+    // The entries of the trees this engine scanned that could not be read (see TreeWalker).
+    const SkippedEntries& skipped() const { return skipped_; }
+
+protected:
+    SkippedEntries skipped_;
 };
 
 }  // namespace tarnwick

@@ -1,6 +1,31 @@
 #include "scan/ScanJson.h"
 
+#include "platform/Base64.h"
+#include "platform/UnicodeText.h"
+
 namespace tarnwick {
+
+void putFilepath(nlohmann::json& out, const std::string& path) {
+    if (unicode::isValidUtf8(path)) {
+        out["filepath"] = path;
+        return;
+    }
+    out["filepath"] = unicode::repairUtf8(path);
+    out["filepathBytes"] = base64::encode(path);
+}
+
+void to_json(nlohmann::json& out, const RuleMatch& match) {
+    out = nlohmann::json::object();
+    out["identifier"] = match.identifier;
+    putFilepath(out, match.filepath);
+    out["ruleFile"] = match.ruleFile;
+}
+
+void to_json(nlohmann::json& out, const SkippedEntry& entry) {
+    out = nlohmann::json::object();
+    putFilepath(out, entry.path);
+    out["reason"] = entry.reason;
+}
 
 void to_json(nlohmann::json& out, const YaraScan& scan) {
     nlohmann::json ruleFiles = nlohmann::json::array();
@@ -15,6 +40,8 @@ void to_json(nlohmann::json& out, const YaraScan& scan) {
         {"fileCount", scan.fileCount},
         {"matches", scan.matches},
         {"errors", scan.errors},
+        {"skipped", scan.skipped},
+        {"skippedCount", scan.skippedCount},
     };
 }
 

@@ -6,11 +6,20 @@
 
 namespace tarnwick {
 
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(RuleMatch, identifier, filepath, ruleFile)
+// A file's path in JSON: "filepath" holds it for reading, bytes that are not UTF-8 replaced by
+// U+FFFD; when the name is not valid UTF-8, "filepathBytes" holds its exact bytes in base64, so
+// two such names stay two and either can be found again.
+void putFilepath(nlohmann::json& out, const std::string& path);
+
+// identifier, filepath (and filepathBytes, see above), ruleFile.
+void to_json(nlohmann::json& out, const RuleMatch& match);
+// filepath (and filepathBytes), reason.
+void to_json(nlohmann::json& out, const SkippedEntry& entry);
 
 // uid, scanTarget, ruleFiles (their paths), scanStartTime and scanEndTime as the record's
-// formatter writes them (null while absent), scanStatus (null while absent), fileCount, matches
-// and errors. Paths may hold any bytes: dump with a UTF-8 error handler.
+// formatter writes them (null while absent), scanStatus (null while absent), fileCount, matches,
+// errors, skipped (the entries of the tree that could not be read, at most SkippedEntries::limit)
+// and skippedCount (all of them). Paths may hold any bytes: dump with a UTF-8 error handler.
 void to_json(nlohmann::json& out, const YaraScan& scan);
 
 }  // namespace tarnwick

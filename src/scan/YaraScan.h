@@ -3,6 +3,7 @@
 // matches, and what kept it from being a whole scan. Records are values; the stored record of a
 // scan is the one in the scan history with the same `uid`, the scan's identity.
 #include "engine/RuleMatch.h"
+#include "engine/SkippedEntries.h"
 #include "platform/DateFormatter.h"
 #include "scan/ScanStatusValues.h"
 #include "yara/YaraFile.h"
@@ -34,6 +35,10 @@ struct YaraScan {
     // read, an engine that failed, no rules at all. Empty for a clean scan. At most
     // `ScanMessages::limit` entries and a last one telling how many more there were.
     std::vector<std::string> errors;
+    // The entries inside a scanned tree that could not be read, each with its reason: the first
+    // `SkippedEntries::limit` of them; `skippedCount` counts them all.
+    std::vector<SkippedEntry> skipped;
+    int64_t skippedCount = 0;
     DateFormatter dateFormatter;  // "yyyy-MM-dd HH:mm:ss", the machine's locale and time zone
 
     // Scans are the same scan when their uids are.

@@ -65,11 +65,15 @@ void YaraScans::doScan(const std::string& filepath) const {
     try {
         std::error_code ec;
         const auto status = std::filesystem::status(filepath, ec);
-        if (ec || !std::filesystem::exists(status)) {
+        const bool missing = ec ? ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory
+                                : !std::filesystem::exists(status);
+        if (missing) {
             TW_LOG_INFO("Target " + filepath + " does not exist");
             return;
         }
-        if (std::filesystem::is_directory(status))
+        // A target that cannot be examined (a folder on its way closed to this user) is there but
+        // cannot be read: its scan ends with the reason in its record.
+        if (!ec && std::filesystem::is_directory(status))
             doDirScan(filepath);
         else
             doFileScan(filepath);
@@ -166,6 +170,8 @@ void YaraScans::dirScan(const std::string& dirpath, YaraEngine& engine) const {
         working->scan.matches = std::move(matches);
         return working->scan;
     }();
+    finished.skipped = engine.skipped().entries();
+    finished.skippedCount = static_cast<int64_t>(engine.skipped().count());
     // A stopped scan is not a whole one: without this its record would read as a clean scan.
     if (working->stopped)
         errors.push_back(stoppedError + std::string(": ") + std::to_string(finished.fileCount) +

@@ -4,6 +4,7 @@
 // given with -r, those files instead. Progress goes to stderr every 100 files; the reasons a scan
 // did not run whole go there too, and make the exit status 2.
 #include "app/TarnwickModel.h"
+#include "mac/MacFileSystem.h"
 #include "mac/MacPaths.h"
 #include "platform/MainQueue.h"
 #include "platform/NotificationCenter.h"
@@ -63,8 +64,11 @@ int main(int argc, char** argv) {
         usage(argv[0]);
         return 2;
     }
+    // Only what is not there is missing; what cannot be reached (a folder on its way closed to
+    // this user) is scanned, and its record tells why it could not be read.
     std::error_code ec;
-    if (!std::filesystem::exists(*target, ec)) {
+    const bool exists = std::filesystem::exists(*target, ec);
+    if (!exists && (!ec || ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory)) {
         std::fprintf(stderr, "tarnwick-scan: %s: does not exist\n", target->c_str());
         return 1;
     }
@@ -84,7 +88,7 @@ int main(int argc, char** argv) {
     static TarnwickModel* const central =
         new TarnwickModel(ModelStart{.xprotectRules = ruleFiles.empty(), .enrichment = false});
     TarnwickModel& model = *central;
-    const std::string systemRules = macpaths::xprotectResource("XProtect.yara").string();
+    const std::string systemRules = macfs::readablePath(macpaths::xprotectResource("XProtect.yara")).string();
     for (const std::string& file : ruleFiles) model._yara.queueAddRuleFile(file, false);
     waitFor([&] { return model._yara.pendingRuleFileOperations() == 0; });
 
@@ -108,6 +112,9 @@ int main(int argc, char** argv) {
     waitFor([&] { return finished.has_value(); });
 
     std::cout << nlohmann::json(*finished).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << std::endl;
+    if (finished->skippedCount > 0)
+        std::fprintf(stderr, "tarnwick-scan: %lld entries could not be read and were passed by (\"skipped\")\n",
+                     static_cast<long long>(finished->skippedCount));
     // A scan that did not run whole (no rules, rules that did not compile, an unreadable target,
     // a failing engine) is not a clean result, whatever its matches.
     for (const std::string& error : finished->errors) std::fprintf(stderr, "tarnwick-scan: %s\n", error.c_str());

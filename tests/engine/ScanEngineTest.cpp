@@ -404,6 +404,46 @@ TEST(ScanEngine, OddTreeFinishesAndCountsWhatItScanned) {
     }
 }
 
+// What a walk could not read is counted and named with its reason; past the limit it is only
+// counted.
+TEST(ScanEngine, EntriesThatCannotBeReadAreListedAsSkipped) {
+    TempDir dir;
+    const auto rules = dir.write("r.yar", markerRules);
+    const fs::path tree = dir / "tree";
+    dir.write("tree/fine.txt", "TARNWICK-MARKER");
+    const auto locked = dir.write("tree/locked.txt", "TARNWICK-MARKER");
+    fs::permissions(locked, fs::perms::none);
+    dir.write("tree/closed/inside.txt", "TARNWICK-MARKER");
+    fs::permissions(tree / "closed", fs::perms::none);
+    test::openUp(tree.string());
+    const auto answer = test::runUnprivileged([&] {
+        YaraEngine engine;
+        std::vector<std::string> errors, warnings;
+        const auto matches =
+            engine.simpleScanDirAtPath(tree.string(), filesMap({rules}), nullptr, 10000, false, errors, warnings, {});
+        std::string out = std::to_string(matches.size()) + " " + std::to_string(engine.skipped().count()) + "\n";
+        for (const SkippedEntry& e : engine.skipped().entries()) out += e.path + "\t" + e.reason + "\n";
+        return out;
+    });
+    ASSERT_TRUE(answer);
+    std::istringstream in(*answer);
+    size_t matched = 0, count = 0;
+    in >> matched >> count;
+    EXPECT_EQ(matched, 2u);  // Marker and Everything, on fine.txt alone
+    EXPECT_EQ(count, 2u);
+    std::set<std::string> lines;
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line)) lines.insert(line);
+    EXPECT_EQ(lines, (std::set<std::string>{locked.string() + "\tPermission denied",
+                                            (tree / "closed").string() + "\tPermission denied"}));
+
+    SkippedEntries many;
+    for (size_t i = 0; i < SkippedEntries::limit + 5; ++i) many.add("f" + std::to_string(i), "gone");
+    EXPECT_EQ(many.count(), SkippedEntries::limit + 5);
+    EXPECT_EQ(many.entries().size(), SkippedEntries::limit);
+}
+
 // A target that cannot be scanned at all is an error, whichever call was given it.
 TEST(ScanEngine, ATargetThatCannotBeOpenedIsAnError) {
     TempDir dir;

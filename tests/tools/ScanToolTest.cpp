@@ -2,12 +2,17 @@
 // the sample Mac's XProtect.
 #include "support/ProgramRun.h"
 #include "support/TestSupport.h"
+#include "support/Unprivileged.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstring>
 #include <set>
 
 namespace tarnwick {
@@ -32,6 +37,119 @@ std::set<std::pair<std::string, std::string>> matchPairs(const Json& record) {
     std::set<std::pair<std::string, std::string>> out;
     for (const Json& m : record.at("matches")) out.emplace(m.at("identifier"), m.at("filepath"));
     return out;
+}
+
+std::string fromBase64(const std::string& text) {
+    const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    unsigned bits = 0;
+    int count = 0;
+    for (const char c : text) {
+        if (c == '=') break;
+        bits = bits << 6 | static_cast<unsigned>(alphabet.find(c));
+        if ((count += 6) >= 8) out += static_cast<char>(bits >> (count -= 8) & 0xff);
+    }
+    return out;
+}
+
+// Two names that are not UTF-8 stay two: each match carries its exact bytes.
+TEST(ScanTool, NamesThatAreNotUtf8AreKeptExactly) {
+    TempDir dir;
+    const auto rules = dir.write("r.yar", "rule Marker { strings: $a = \"TARNWICK-MARKER\" condition: $a }\n");
+    const auto ff = dir.write("tree/\xff", "TARNWICK-MARKER");
+    const auto fe = dir.write("tree/\xfe", "TARNWICK-MARKER");
+    dir.write("tree/plain \xc3\xa4", "TARNWICK-MARKER");
+    const ProgramRun run = scanTool(sampleMac, {"-r", rules.string(), (dir / "tree").string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Json record = Json::parse(run.out);
+    std::set<std::string> exact;
+    for (const Json& m : record.at("matches")) {
+        const std::string shown = m.at("filepath");
+        if (shown.find("plain") != std::string::npos) {
+            EXPECT_FALSE(m.contains("filepathBytes")) << "a UTF-8 name needs no bytes";
+            exact.insert(shown);
+        } else {
+            ASSERT_TRUE(m.contains("filepathBytes")) << shown;
+            exact.insert(fromBase64(m.at("filepathBytes")));
+        }
+    }
+    EXPECT_EQ(exact, (std::set<std::string>{ff.string(), fe.string(), (dir / "tree/plain \xc3\xa4").string()}));
+}
+
+// Depth is no limit: a file 3,000 folders down, its path far past PATH_MAX, is scanned, and so
+// are the files beside the folders the walk closed on the way down and came back to.
+TEST(ScanTool, AFileThreeThousandFoldersDownIsScanned) {
+    TempDir dir;
+    const auto rules = dir.write("r.yar", "rule Marker { strings: $a = \"TARNWICK-MARKER\" condition: $a }\n");
+    dir.write("tree/top.txt", "plain");
+    const auto writeAt = [](int folder, const char* name, const char* text) {
+        const int fd = ::openat(folder, name, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, text, std::strlen(text)), static_cast<ssize_t>(std::strlen(text)));
+        ::close(fd);
+    };
+    // Made by descriptors: no name this long can be given whole.
+    int fd = ::open((dir / "tree").c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(fd, 0);
+    const int depth = 3000;
+    for (int i = 0; i < depth; ++i) {
+        if (i % 100 == 0)
+            for (int j = 0; j < 10; ++j) writeAt(fd, ("beside" + std::to_string(j)).c_str(), "plain");
+        ASSERT_EQ(::mkdirat(fd, "d", 0755), 0);
+        const int next = ::openat(fd, "d", O_RDONLY | O_DIRECTORY);
+        ASSERT_GE(next, 0);
+        ::close(fd);
+        fd = next;
+    }
+    writeAt(fd, "deep.txt", "TARNWICK-MARKER");
+    ::close(fd);
+
+    const ProgramRun run = scanTool(sampleMac, {"-r", rules.string(), (dir / "tree").string()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const Json record = Json::parse(run.out);
+    EXPECT_EQ(record.at("fileCount"), 1 + depth / 100 * 10 + 1);
+    ASSERT_EQ(record.at("matches").size(), 1u);
+    const std::string deep = record.at("matches")[0].at("filepath");
+    EXPECT_GT(deep.size(), size_t{PATH_MAX});
+    EXPECT_EQ(deep.substr(deep.size() - 9), "/deep.txt");
+    EXPECT_EQ(record.at("errors"), Json::array());
+    EXPECT_EQ(record.at("skippedCount"), 0);
+
+    // Taken down by descriptors too: each time the top folder's child takes the place of the top.
+    const int top = ::open((dir / "tree").c_str(), O_RDONLY | O_DIRECTORY);
+    for (int i = 0; i < depth; ++i) {
+        const int d = ::openat(top, "d", O_RDONLY | O_DIRECTORY);
+        ASSERT_GE(d, 0);
+        for (int j = 0; j < 10; ++j) ::unlinkat(d, ("beside" + std::to_string(j)).c_str(), 0);
+        ::unlinkat(d, "deep.txt", 0);
+        const bool more = ::renameat(d, "d", top, "next") == 0;
+        ::close(d);
+        ASSERT_EQ(::unlinkat(top, "d", AT_REMOVEDIR), 0);
+        if (!more) break;
+        ASSERT_EQ(::renameat(top, "next", top, "d"), 0);
+    }
+    ::close(top);
+}
+
+// A file that is there but cannot be reached (its folder closed to this user) is no missing
+// file: its record says why it could not be read, and the status is 2.
+TEST(ScanTool, AnUnreadableTargetGivesItsRecordAndStatus2) {
+    TempDir dir;
+    const auto rules = dir.write("r.yar", "rule Marker { strings: $a = \"TARNWICK-MARKER\" condition: $a }\n");
+    const auto target = dir.write("closed/inside.txt", "TARNWICK-MARKER");
+    std::filesystem::permissions(dir / "closed", std::filesystem::perms::none);
+    test::openUp(dir.path().string());
+    const auto answer = test::runUnprivileged([&] {
+        const ProgramRun run = scanTool(sampleMac, {"-r", rules.string(), target.string()});
+        return std::to_string(run.status) + "\n" + run.out;
+    });
+    ASSERT_TRUE(answer);
+    const size_t newline = answer->find('\n');
+    EXPECT_EQ(answer->substr(0, newline), "2") << *answer;
+    const Json record = Json::parse(answer->substr(newline + 1));
+    EXPECT_EQ(record.at("scanTarget"), target.string());
+    ASSERT_EQ(record.at("errors").size(), 1u);
+    EXPECT_NE(record.at("errors")[0].get<std::string>().find("Permission denied"), std::string::npos) << record;
 }
 
 TEST(ScanTool, ScansATreeWithTheGivenRuleFilesAndPrintsTheRecord) {

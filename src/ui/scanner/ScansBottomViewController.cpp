@@ -20,7 +20,10 @@
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 
 namespace tarnwick::ui {
 namespace {
@@ -135,12 +138,15 @@ void ScansBottomViewController::showScan() {
     matchesSummaryTextField_->setText(summary);
     matchesSummaryTextField_->setToolTip(target);
 
-    if (scan.errors.empty()) {
+    if (scan.errors.empty() && scan.skippedCount == 0) {
         scanErrorsBox_->hide();
         scanErrorsTextField_->clear();
     } else {
         QStringList lines{tr("This scan did not run whole:")};
         for (const std::string& error : scan.errors) lines << QStringLiteral("• ") + QString::fromStdString(error);
+        if (scan.skippedCount > 0)
+            lines << QStringLiteral("• ") + tr("%n entries could not be read and were passed by (see the JSON export)",
+                                                  nullptr, static_cast<int>(std::min<int64_t>(scan.skippedCount, INT_MAX)));
         scanErrorsTextField_->setText(lines.join(QLatin1Char('\n')));
         scanErrorsBox_->show();
     }
