@@ -1,5 +1,6 @@
 #include "platform/UserDefaults.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/LenientJson.h"
 
 #include <fcntl.h>
@@ -54,31 +55,7 @@ bool UserDefaults::setBool(const std::string& key, bool value) {
     std::lock_guard guard(mutex_);
     auto object = readObject(file_);
     object[key] = value;
-    const std::string text = object.dump(2) + "\n";
-
-    std::error_code ec;
-    std::filesystem::create_directories(file_.parent_path(), ec);
-    // Appended piece by piece: g++ 12 warns falsely (-Wrestrict) on the chain of + at -O3.
-    std::string tempName = ".";
-    tempName += file_.filename().string();
-    tempName += ".XXXXXX";
-    std::string temp = (file_.parent_path() / tempName).string();
-    const int fd = mkstemp(temp.data());
-    if (fd < 0) return false;
-    bool ok = true;
-    size_t written = 0;
-    while (ok && written < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n > 0)
-            written += static_cast<size_t>(n);
-        else if (n < 0 && errno != EINTR)
-            ok = false;
-    }
-    ok = ok && fsync(fd) == 0;
-    ok = (close(fd) == 0) && ok;
-    if (ok) ok = std::rename(temp.c_str(), file_.c_str()) == 0;
-    if (!ok) ::unlink(temp.c_str());
-    return ok;
+    return writeFileAtomically(file_, object.dump(2) + "\n");
 }
 
 }  // namespace tarnwick

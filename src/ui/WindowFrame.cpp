@@ -1,9 +1,16 @@
 #include "ui/WindowFrame.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/UserDefaults.h"
 
 #include <QSettings>
 #include <QVariant>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <limits>
+#include <string>
 
 namespace tarnwick::ui {
 
@@ -28,20 +35,38 @@ std::optional<QRect> readStoredFrame() {
         numbers[i] = parts[i].toInt(&ok);
         if (!ok) return std::nullopt;
     }
+    // A rectangle whose far edge lies past the range of int is none (QRect would overflow).
+    for (int i = 0; i < 2; ++i)
+        if (int64_t{numbers[i]} + numbers[i + 2] - 1 > std::numeric_limits<int>::max()) return std::nullopt;
     return QRect(numbers[0], numbers[1], numbers[2], numbers[3]);
 }
 
 void storeFrame(const QRect& frame) {
-    QSettings settings(windowSettingsFile(), QSettings::IniFormat);
-    settings.setValue(key, QStringLiteral("%1 %2 %3 %4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height()));
+    // Written as the user defaults are: a new file renamed into place, so a link standing at
+    // window.conf is replaced and never written through. QSettings would follow it.
+    const std::string text = QStringLiteral("[General]\n%1=%2 %3 %4 %5\n")
+                                 .arg(key)
+                                 .arg(frame.x())
+                                 .arg(frame.y())
+                                 .arg(frame.width())
+                                 .arg(frame.height())
+                                 .toStdString();
+    writeFileAtomically(std::filesystem::path(windowSettingsFile().toStdString()), text);
 }
 
 std::optional<QRect> usableFrame(const std::optional<QRect>& stored, const std::vector<QRect>& screens) {
     if (!stored || stored->width() <= 0 || stored->height() <= 0) return std::nullopt;
-    const QRect titleBand(stored->x(), stored->y(), stored->width(), std::min(40, stored->height()));
+    // In 64 bits: a stored x near INT_MAX plus the width would overflow QRect's own arithmetic.
+    const int64_t left = stored->x();
+    const int64_t top = stored->y();
+    const int64_t right = left + stored->width();
+    const int64_t bandBottom = top + std::min(40, stored->height());
     for (const QRect& screen : screens) {
-        const QRect visible = titleBand.intersected(screen);
-        if (visible.width() >= std::min(100, stored->width()) && visible.height() > 0) return stored;
+        const int64_t screenRight = int64_t{screen.x()} + screen.width();
+        const int64_t screenBottom = int64_t{screen.y()} + screen.height();
+        const int64_t visibleWidth = std::min(right, screenRight) - std::max(left, int64_t{screen.x()});
+        const int64_t visibleHeight = std::min(bandBottom, screenBottom) - std::max(top, int64_t{screen.y()});
+        if (visibleWidth >= std::min(100, stored->width()) && visibleHeight > 0) return stored;
     }
     return std::nullopt;
 }

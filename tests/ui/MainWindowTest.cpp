@@ -13,8 +13,14 @@
 #include "ui/theme/Popover.h"
 
 #include <QAccessible>
+#include <QFile>
 #include <QSettings>
 #include <QTest>
+
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <string>
 
 using namespace tarnwick;
 using namespace tarnwick::ui;
@@ -166,6 +172,37 @@ private slots:
         QCOMPARE(readStoredFrame()->size(), QSize(900, 640));
         MainWindowController again;
         QCOMPARE(again.size(), QSize(900, 640));
+    }
+
+    // A stored frame whose edges lie past the range of int is no frame on any screen.
+    void aFrameAtTheEndOfTheIntRangeIsNotOnAScreen() {
+        const std::vector<QRect> screens = {QRect(0, 0, 1920, 1080)};
+        for (const char* stored : {"2147483000 80 900 600", "100 2147483000 900 600", "2147483647 0 1 1"}) {
+            std::filesystem::create_directories(std::filesystem::path(windowSettingsFile().toStdString()).parent_path());
+            QFile file(windowSettingsFile());
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(QByteArray("[General]\nposition=") + stored + "\n");
+            file.close();
+            QCOMPARE(usableFrame(readStoredFrame(), screens), std::nullopt);
+        }
+        QCOMPARE(usableFrame(QRect(std::numeric_limits<int>::max() - 2000, 80, 900, 600), screens), std::nullopt);
+    }
+
+    // window.conf is replaced, never written through: a link standing there leaves its target alone.
+    void theFrameIsNeverWrittenThroughALink() {
+        const std::filesystem::path conf = windowSettingsFile().toStdString();
+        const std::filesystem::path victim = conf.parent_path() / "victim.txt";
+        std::filesystem::create_directories(conf.parent_path());
+        std::filesystem::remove(conf);
+        { std::ofstream(victim) << "keep me\n"; }
+        std::filesystem::create_symlink(victim, conf);
+        storeFrame(QRect(10, 20, 800, 600));
+        std::ifstream in(victim);
+        std::string text;
+        std::getline(in, text);
+        QCOMPARE(text, std::string("keep me"));
+        QVERIFY(!std::filesystem::is_symlink(conf));
+        QCOMPARE(readStoredFrame(), std::optional<QRect>(QRect(10, 20, 800, 600)));
     }
 };
 
