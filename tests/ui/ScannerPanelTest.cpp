@@ -308,12 +308,29 @@ private slots:
         // A name without a suffix takes the chosen filter's.
         exportTo(files_->path() / "out" / "matches", QStringLiteral("CSV (*.csv)"));
         const std::string csv = readFile(files_->path() / "out" / "matches.csv");
-        QVERIFY2(csv.rfind("rule,file\r\n", 0) == 0, csv.c_str());
-        const std::string quotedRow = "Fixture_Rule,\"" + files_->path().string() + "/tree/a,\"\"b\"\".txt\"\r\n";
+        QVERIFY2(csv.rfind("rule,file,fileBytes\r\n", 0) == 0, csv.c_str());
+        const std::string quotedRow = "Fixture_Rule,\"" + files_->path().string() + "/tree/a,\"\"b\"\".txt\",\r\n";
         QVERIFY2(csv.find(quotedRow) != std::string::npos, csv.c_str());
         size_t lines = 0;
         for (size_t at = csv.find("\r\n"); at != std::string::npos; at = csv.find("\r\n", at + 2)) ++lines;
         QCOMPARE(lines, matchCount_ + 1);
+    }
+
+    // Cells a spreadsheet would run as formulas are kept as text; a name that is not UTF-8 is
+    // shown readable and kept exactly in base64.
+    void theCsvGuardsFormulasAndKeepsNamesExactly() {
+        YaraScan scan("/t", {});
+        scan.matches = {{"R", "=cmd|' /C calc'!A0", ""}, {"R", "+1", ""},        {"R", "-2", ""},
+                        {"R", "@SUM(A1)", ""},          {"R", "/a/=b", ""},      {"R", "/t/\xff", ""}};
+        const std::string csv = scanCsv(scan).toStdString();
+        const std::string expected = "rule,file,fileBytes\r\n"
+                                     "R,'=cmd|' /C calc'!A0,\r\n"
+                                     "R,'+1,\r\n"
+                                     "R,'-2,\r\n"
+                                     "R,'@SUM(A1),\r\n"
+                                     "R,/a/=b,\r\n"
+                                     "R,/t/\xef\xbf\xbd,L3Qv/w==\r\n";
+        QCOMPARE(csv, expected);
     }
 
     void aFailedExportSaysSoAndLeavesNoFile() {

@@ -1,16 +1,23 @@
 #include "ui/scanner/ScanExport.h"
 
+#include "platform/Base64.h"
+#include "platform/UnicodeText.h"
 #include "scan/ScanJson.h"
 
 #include <QFileInfo>
 #include <QSaveFile>
 
 #include <string>
+#include <string_view>
 
 namespace tarnwick::ui {
 namespace {
 
-void appendCsvField(std::string& out, const std::string& field) {
+// A cell a spreadsheet would take for a formula (one beginning with =, +, -, @, a tab or a carriage
+// return) gets a leading apostrophe, so it is shown as the text it is.
+void appendCsvField(std::string& out, const std::string& text) {
+    const bool formula = !text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
+    const std::string field = formula ? "'" + text : text;
     if (field.find_first_of(",\"\r\n") == std::string::npos) {
         out += field;
         return;
@@ -32,11 +39,14 @@ QByteArray scanJson(const YaraScan& scan) {
 }
 
 QByteArray scanCsv(const YaraScan& scan) {
-    std::string out = "rule,file\r\n";
+    std::string out = "rule,file,fileBytes\r\n";
     for (const RuleMatch& match : scan.matches) {
+        const bool utf8 = unicode::isValidUtf8(match.filepath);
         appendCsvField(out, match.identifier);
         out += ',';
-        appendCsvField(out, match.filepath);
+        appendCsvField(out, utf8 ? match.filepath : unicode::repairUtf8(match.filepath));
+        out += ',';
+        if (!utf8) out += base64::encode(match.filepath);
         out += "\r\n";
     }
     return QByteArray::fromStdString(out);

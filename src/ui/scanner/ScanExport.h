@@ -14,8 +14,10 @@ enum class ScanExportFormat { json, csv };
 // The record as tarnwick-scan prints it: two-space indents, bytes that are not UTF-8 replaced.
 QByteArray scanJson(const YaraScan& scan);
 
-// "rule,file" and one row per match, lines ended by CRLF; a field holding a comma, a double
-// quote or a line break is quoted, its quotes doubled. Paths are written as the bytes they are.
+// "rule,file,fileBytes" and one row per match, lines ended by CRLF; a field holding a comma, a
+// double quote or a line break is quoted, its quotes doubled, and one a spreadsheet would read as
+// a formula begins with an apostrophe. The file is UTF-8: a path that is not has its bytes
+// replaced in "file" and kept exactly, in base64, in "fileBytes" (empty otherwise).
 QByteArray scanCsv(const YaraScan& scan);
 
 // The format a chosen file name asks for: ".csv" is CSV, ".json" JSON, anything else the one of
