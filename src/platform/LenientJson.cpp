@@ -89,7 +89,43 @@ int64_t integer(const Json& document, std::initializer_list<std::string_view> pa
     return integer(at(document, path));
 }
 
+namespace {
+
+// Far more than any document we read holds (an enrichment index nests four deep and is a few
+// megabytes), far less than what exhausts the parser: nlohmann's parser recurses once per level
+// and keeps every value as a node of some tens of bytes.
+constexpr size_t maxDocumentSize = 64u * 1024 * 1024;
+constexpr int maxNesting = 256;
+
+// Whether no array or object of the text lies deeper than `maxLevels`, measured before parsing
+// (brackets inside strings do not count).
+bool nestingWithin(std::string_view text, int maxLevels) {
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > maxLevels) return false;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 std::optional<Json> parse(std::string_view text) {
+    if (text.size() > maxDocumentSize || !nestingWithin(text, maxNesting)) return std::nullopt;
     Json value = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
     if (value.is_discarded()) return std::nullopt;
     return value;

@@ -26,7 +26,8 @@ std::string text(const Json& document, std::initializer_list<std::string_view> p
 int64_t integer(const Json* value);
 int64_t integer(const Json& document, std::initializer_list<std::string_view> path);
 
-// Parses text, answering absent instead of throwing.
+// Parses text, answering absent instead of throwing, and for a document larger than 64 MiB or
+// nesting arrays and objects deeper than 256 levels (refused before it is parsed).
 std::optional<Json> parse(std::string_view text);
 
 }  // namespace tarnwick::json

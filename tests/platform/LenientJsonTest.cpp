@@ -117,6 +117,11 @@ TEST(LenientJson, ParseAnswersAbsentInsteadOfThrowing) {
         {"trailing garbage", R"({"a": 1} x)", false},
         {"HTML error page", "<html><body>404</body></html>", false},
         {"invalid UTF-8 in a string", "\"\xff\"", false},
+        {"nested 256 deep", std::string(256, '[') + std::string(256, ']'), true},
+        {"brackets inside a string do not nest", "\"" + std::string(10'000, '[') + "\"", true},
+        // Nested brackets once took gigabytes to parse: refused before parsing.
+        {"nested 257 deep", std::string(257, '[') + std::string(257, ']'), false},
+        {"nested a million deep, never closed", std::string(1'000'000, '['), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
