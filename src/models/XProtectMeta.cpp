@@ -5,9 +5,33 @@
 
 namespace tarnwick {
 
+namespace {
+
+// Why the file at the path is no meta property list we read; empty when it is missing.
+std::string refusal(const std::filesystem::path& metaPlist) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(metaPlist, ec);
+    if (!std::filesystem::exists(status)) return {};
+    const std::string name = metaPlist.string() + ": ";
+    if (!std::filesystem::is_regular_file(status)) return name + "not a regular file";
+    const auto size = std::filesystem::file_size(metaPlist, ec);
+    if (!ec && size > plist::maxFileSize)
+        return name + "too big (" + std::to_string(size) + " bytes; at most " + std::to_string(plist::maxFileSize) + ")";
+    const auto value = plist::readFile(metaPlist);
+    if (!value)
+        return name + "refused: not a readable property list (malformed, unreadable, cyclic or nested too deep)";
+    if (!value->asDictionary()) return name + "refused: its top level is not a dictionary";
+    return {};
+}
+
+}  // namespace
+
 XProtectMeta loadMeta(const std::filesystem::path& metaPlist) {
     auto root = plist::readDictionaryFile(metaPlist);
-    return root ? metaFromPlist(*root) : XProtectMeta{};
+    if (root) return metaFromPlist(*root);
+    XProtectMeta meta;
+    meta.error = refusal(metaPlist);
+    return meta;
 }
 
 XProtectMeta metaFromPlist(const PlistValue& root) {
