@@ -1,86 +1,35 @@
 #include "platform/Sha1.h"
 
-#include <algorithm>
+#include <openssl/evp.h>
+
 #include <cstdio>
-#include <memory>
 
 namespace tarnwick {
-namespace {
 
-uint32_t rotl(uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
+void Sha1::FreeContext::operator()(evp_md_ctx_st* context) const { EVP_MD_CTX_free(context); }
 
-}  // namespace
-
-Sha1::Sha1() : state_{0x67452301u, 0xEFCDAB89u, 0x98BADCFEu, 0x10325476u, 0xC3D2E1F0u} {}
-
-void Sha1::block(const uint8_t* data) {
-    uint32_t w[80];
-    for (int i = 0; i < 16; ++i)
-        w[i] = (uint32_t{data[4 * i]} << 24) | (uint32_t{data[4 * i + 1]} << 16) | (uint32_t{data[4 * i + 2]} << 8) |
-               uint32_t{data[4 * i + 3]};
-    for (int i = 16; i < 80; ++i) w[i] = rotl(w[i - 3] ^ w[i - 8] ^ w[i - 14] ^ w[i - 16], 1);
-    uint32_t a = state_[0], b = state_[1], c = state_[2], d = state_[3], e = state_[4];
-    for (int i = 0; i < 80; ++i) {
-        uint32_t f, k;
-        if (i < 20) {
-            f = (b & c) | (~b & d);
-            k = 0x5A827999u;
-        } else if (i < 40) {
-            f = b ^ c ^ d;
-            k = 0x6ED9EBA1u;
-        } else if (i < 60) {
-            f = (b & c) | (b & d) | (c & d);
-            k = 0x8F1BBCDCu;
-        } else {
-            f = b ^ c ^ d;
-            k = 0xCA62C1D6u;
-        }
-        const uint32_t t = rotl(a, 5) + f + e + k + w[i];
-        e = d;
-        d = c;
-        c = rotl(b, 30);
-        b = a;
-        a = t;
-    }
-    state_[0] += a;
-    state_[1] += b;
-    state_[2] += c;
-    state_[3] += d;
-    state_[4] += e;
+Sha1::Sha1() : context_(EVP_MD_CTX_new()) {
+    if (!context_ || EVP_DigestInit_ex(context_.get(), EVP_sha1(), nullptr) != 1) context_.reset();
 }
 
+Sha1::~Sha1() = default;
+
 void Sha1::update(std::string_view bytes) {
-    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
-    size_t size = bytes.size();
-    length_ += size;
-    if (buffered_ > 0) {
-        const size_t take = std::min(size, buffer_.size() - buffered_);
-        std::copy(data, data + take, buffer_.begin() + static_cast<std::ptrdiff_t>(buffered_));
-        buffered_ += take;
-        data += take;
-        size -= take;
-        if (buffered_ < buffer_.size()) return;
-        block(buffer_.data());
-        buffered_ = 0;
-    }
-    for (; size >= 64; data += 64, size -= 64) block(data);
-    std::copy(data, data + size, buffer_.begin());
-    buffered_ = size;
+    if (context_ && EVP_DigestUpdate(context_.get(), bytes.data(), bytes.size()) != 1) context_.reset();
 }
 
 std::string Sha1::hexDigest() {
-    const uint64_t bits = length_ * 8;
-    const char one = static_cast<char>(0x80);
-    update(std::string_view(&one, 1));
-    const char zero = 0;
-    while (buffered_ != 56) update(std::string_view(&zero, 1));
-    char tail[8];
-    for (int i = 0; i < 8; ++i) tail[i] = static_cast<char>(bits >> (56 - 8 * i));
-    update(std::string_view(tail, 8));
-    std::string hex;
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    // A context OpenSSL could not make or feed gives no digest, which never equals a catalog's.
+    if (!context_ || EVP_DigestFinal_ex(context_.get(), digest, &length) != 1) return {};
+    context_.reset();
     static constexpr char digits[] = "0123456789abcdef";
-    for (uint32_t word : state_)
-        for (int shift = 28; shift >= 0; shift -= 4) hex += digits[(word >> shift) & 0xF];
+    std::string hex;
+    for (unsigned int i = 0; i < length; ++i) {
+        hex += digits[digest[i] >> 4];
+        hex += digits[digest[i] & 0xF];
+    }
     return hex;
 }
 
@@ -92,7 +41,9 @@ std::optional<std::string> sha1OfFile(const std::filesystem::path& file) {
     size_t n = 0;
     while ((n = std::fread(chunk, 1, sizeof chunk, in.get())) > 0) sha.update(std::string_view(chunk, n));
     if (std::ferror(in.get())) return std::nullopt;
-    return sha.hexDigest();
+    std::string digest = sha.hexDigest();
+    if (digest.empty()) return std::nullopt;
+    return digest;
 }
 
 }  // namespace tarnwick
