@@ -9,24 +9,14 @@
 #include <nlohmann/json.hpp>
 
 #include <charconv>
+#include <cstdio>
 #include <iostream>
 
 namespace tarnwick {
 namespace {
 
 using CheckStep = XProtectUpdate::CheckStep;
-
-// What a check that stopped at this step lacked.
-const char* missingFor(CheckStep step) {
-    switch (step) {
-    case CheckStep::notStarted:
-    case CheckStep::catalog: return "no catalog";
-    case CheckStep::product: return "no XProtect product";
-    case CheckStep::packageInfo:
-    case CheckStep::version: return "no package info";
-    }
-    return "no catalog";
-}
+using Outcome = UpdateResult::Outcome;
 
 void print(std::ostream& out, const nlohmann::json& result) { out << result.dump(2) << '\n'; }
 
@@ -42,31 +32,47 @@ bool waitFor(TarnwickNotificationNames notification, const std::function<bool()>
     return posted;
 }
 
-// Forces the update on the shared background queue and waits for its finished notification. No
-// bound here: the software-update command may rightly take long, and the finished notification
-// always follows once it is done.
-void forceUpdateAndWait(XProtectUpdate& checker) {
-    bool posted = false;
+// Forces the update on the shared background queue and waits for its finished notification,
+// which always follows. No bound here: a large package may rightly take long; the transfer's own
+// idle limit ends a download that stalls. Progress goes to `err` as the bytes come.
+UpdateResult forceUpdateAndWait(const UpdateRequest& request, std::ostream& err, const std::string& program) {
+    std::optional<UpdateResult> finished;
     auto& center = NotificationCenter::defaultCenter();
-    const auto token =
-        center.addObserver(name(TarnwickNotificationNames::xProtectUpdateFinishedNotification),
-                           [&posted](const Notification&) { posted = true; });
-    BackgroundQueue::async([&checker] { checker.forceUpdates(); });
-    while (!MainQueue::runUntil([&] { return posted; }, std::chrono::hours(1))) {
+    const auto token = center.addObserver(name(TarnwickNotificationNames::xProtectUpdateFinishedNotification),
+                                          [&finished](const Notification& n) {
+                                              if (const auto* r = std::any_cast<UpdateResult>(&n.object)) finished = *r;
+                                          });
+    UpdateControl control;
+    control.progress = [&err, program, shown = -1](uint64_t done, uint64_t total) mutable {
+        // One line at every tenth of the total (every MiB when the total is unknown).
+        const int step = total > 0 ? static_cast<int>(done * 10 / total) : static_cast<int>(done >> 20);
+        if (step == shown) return;
+        shown = step;
+        err << program << ": downloaded " << done << (total > 0 ? " of " + std::to_string(total) : std::string())
+            << " bytes\n" << std::flush;
+    };
+    BackgroundQueue::async([request, control] { XProtectUpdate::forceUpdates(request, control); });
+    while (!MainQueue::runUntil([&] { return finished.has_value(); }, std::chrono::hours(1))) {
     }
     center.removeObserver(token);
+    return *finished;
 }
 
 // The options read versions only: their central models load neither XProtect's rules nor the
 // enrichment.
 constexpr ModelStart versionsOnly{.xprotectRules = false, .enrichment = false};
 
-// A central model built after a forced update, to read the installed version afresh. Like the
-// first one it lives as long as the process.
-TarnwickModel& rebuiltModel() {
-    static auto* kept = new std::vector<TarnwickModel*>;
-    kept->push_back(new TarnwickModel(versionsOnly));
-    return *kept->back();
+// The printed message of a forced update that ran.
+std::string updateMessage(const UpdateResult& result, int64_t offered) {
+    if (result.installed) return result.versionAfter == offered ? "Successfully updated" : "Failed to update properly";
+    if (result.outcome == Outcome::kept) return "Release kept, not installed: " + result.keptBecause;
+    return "Failed to update properly";
+}
+
+// The exit status of a forced update that ran: 0 installed or kept, 2 a refused package, 1 the rest.
+int updateStatus(const UpdateResult& result) {
+    if (result.succeeded()) return 0;
+    return result.outcome == Outcome::refused ? 2 : 1;
 }
 
 }  // namespace
@@ -136,6 +142,7 @@ int CommandLineRunner::run(const std::vector<std::string>& arguments, TarnwickMo
     };
     const bool announced = waitFor(TarnwickNotificationNames::xProtectVersionNotification, endedWithoutVersion, bound);
     const OptionType option = optionType(arguments.size() > 1 ? arguments[1] : "");
+    const std::string program = lastPathComponent(arguments.empty() ? "tarnwick" : arguments[0]);
     // The usage needs no version: it is printed whatever the check came to.
     const auto help = [&] {
         out << usageText(arguments.empty() ? "" : arguments[0]);
@@ -144,38 +151,56 @@ int CommandLineRunner::run(const std::vector<std::string>& arguments, TarnwickMo
     };
     // A document read just as the bound passed has its notification still queued: a result all the same.
     if (!announced && checker.checkProgress().step != CheckStep::version) {
-        err << lastPathComponent(arguments.empty() ? "tarnwick" : arguments[0])
-            << ": XProtect version check failed: " << missingFor(checker.checkProgress().step) << std::endl;
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%g", static_cast<double>(bound.count()) / 1000.0);
+        const std::string reason = checker.checkError.value_or(std::string("no answer within ") + seconds + " s");
+        err << program << ": XProtect version check failed: " << reason << std::endl;
         return option == OptionType::help ? help() : 1;
     }
     if (option == OptionType::help) return help();
 
-    const int64_t installed = model._xprotectMeta.meta.version;
-    const auto offered = parseDecimalInteger(checker.xprotectBundleVersion.value_or("0"));
-    if (!offered) return 0;
+    const XProtectMeta& meta = model._xprotectMeta.meta;
+    if (!meta.error.empty()) err << program << ": installed XProtect: " << meta.error << std::endl;
+    const int64_t installed = meta.version;
+    const std::string offeredText = checker.xprotectBundleVersion.value_or("0");
+    const auto offered = parseDecimalInteger(offeredText);
+    if (!offered) {
+        err << program << ": the offered XProtect version \"" << offeredText << "\" is not a whole number" << std::endl;
+        return 1;
+    }
 
+    int status = 0;
     switch (option) {
     case OptionType::versions:
         print(out, {{"current", installed}, {"available", *offered}});
+        // A version read from a refused file is no version.
+        if (!meta.error.empty()) status = 1;
         break;
     case OptionType::help:
         break;
     case OptionType::update: {
-        int64_t after = installed;
-        std::string message = "Already up to date";
-        if (installed < *offered) {
-            forceUpdateAndWait(checker);
-            after = rebuiltModel()._xprotectMeta.meta.version;
-            message = after == *offered ? "Successfully updated" : "Failed to update properly";
+        if (installed >= *offered) {
+            print(out, {{"pre", installed}, {"post", installed}, {"msg", "Already up to date"}});
+            break;
         }
-        print(out, {{"pre", installed}, {"post", after}, {"msg", message}});
+        const UpdateResult result = forceUpdateAndWait(checker.updateRequest(), err, program);
+        for (const std::string& error : result.errors) err << program << ": " << error << '\n';
+        print(out, {{"pre", result.versionBefore},
+                    {"post", result.versionAfter},
+                    {"msg", updateMessage(result, *offered)},
+                    {"offered", result.offeredVersion},
+                    {"installed", result.installed},
+                    {"keptAt", result.keptAt},
+                    {"errors", result.errors}});
+        status = updateStatus(result);
         break;
     }
     case OptionType::unknown:
         break;
     }
     out.flush();
-    return 0;
+    err.flush();
+    return status;
 }
 
 }  // namespace tarnwick

@@ -42,10 +42,15 @@ public:
     static bool handles(const std::vector<std::string>& arguments);
 
     // Runs the option named by the second argument with a central model of its own (without
-    // XProtect's rules or the enrichment, which no option shows) and prints the
-    // result on standard output. Answers the exit status: 0 for every outcome of a check that
-    // ended with a version, 1 (and one line on standard error) when the check got none. Help
-    // prints the usage and answers 0 either way, after that line.
+    // XProtect's rules or the enrichment, which no option shows) and prints the result on standard
+    // output. Answers the exit status:
+    // - 1 (and one line on standard error, with the reason) when the check got no version, the
+    //   offered version is not a whole number, or, for the versions, the installed meta property
+    //   list was refused;
+    // - for the forced update: 0 when the release was installed or kept (the Mac cannot be
+    //   written), 1 when the download or the writing failed, 2 when the package was refused;
+    //   download progress goes to standard error;
+    // - 0 otherwise. Help prints the usage and answers 0 whatever the check came to.
     int run(const std::vector<std::string>& arguments);
 
     // The same with the central model, the output streams and the bound given.

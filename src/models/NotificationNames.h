@@ -12,6 +12,7 @@ namespace tarnwick {
     X(xProtectVersionNotification) \
     X(xProtectUpdateFinishedNotification) \
     X(xProtectUpdateStartedNotification) \
+    X(xProtectVersionCheckFailedNotification) \
     X(scansToggleRightNotification) \
     X(scanUpdateFileCountNotification) \
     X(yaraToggleRightNotification) \

@@ -6,9 +6,33 @@
 
 namespace tarnwick {
 
+namespace {
+
+// Why the file at the path is no meta property list we read; empty when it is missing.
+std::string refusal(const std::filesystem::path& metaPlist) {
+    const auto status = macfs::status(metaPlist);
+    if (!status) return {};
+    const std::string name = metaPlist.string() + ": ";
+    if (!S_ISREG(status->st_mode)) return name + "not a regular file";
+    const auto size = static_cast<std::uintmax_t>(status->st_size);
+    if (size > plist::maxFileSize)
+        return name + "too big (" + std::to_string(size) + " bytes; at most " + std::to_string(plist::maxFileSize) + ")";
+    const auto bytes = macfs::readFile(metaPlist, plist::maxFileSize);
+    const auto value = bytes ? plist::parse(*bytes) : std::nullopt;
+    if (!value)
+        return name + "refused: not a readable property list (malformed, unreadable, cyclic or nested too deep)";
+    if (!value->asDictionary()) return name + "refused: its top level is not a dictionary";
+    return {};
+}
+
+}  // namespace
+
 XProtectMeta loadMeta(const std::filesystem::path& metaPlist) {
     auto root = macfs::readDictionaryFile(metaPlist);
-    return root ? metaFromPlist(*root) : XProtectMeta{};
+    if (root) return metaFromPlist(*root);
+    XProtectMeta meta;
+    meta.error = refusal(metaPlist);
+    return meta;
 }
 
 XProtectMeta metaFromPlist(const PlistValue& root) {

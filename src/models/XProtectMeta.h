@@ -12,9 +12,13 @@ struct XProtectMeta {
     int64_t version = 0;                                  // 0 when the file gives none
     std::string JavaWebComponentVersionMinimum = "N/A";   // "N/A" when the file gives none
     std::string bundlePath;                               // the bundle the file was read from
+    // Why a meta property list that is there was refused ("...: too big"); empty when it was read
+    // or is missing.
+    std::string error;
 };
 
-// Reads the meta property list; never fails (missing or malformed files give 0 and "N/A").
+// Reads the meta property list; never fails (missing or malformed files give 0 and "N/A", and a
+// refused file its reason in `error`).
 XProtectMeta loadMeta(const std::filesystem::path& metaPlist);
 XProtectMeta loadMeta();  // the installed bundle's, with its path
 // The same from a meta property list already read (its top-level dictionary).

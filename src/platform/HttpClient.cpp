@@ -8,6 +8,9 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <cctype>
 #include <condition_variable>
 #include <memory>
@@ -152,14 +155,10 @@ void stopTransfers(std::chrono::milliseconds bound) {
     all.idle.wait_for(lock, bound, [&all] { return all.running == 0; });
 }
 
-std::optional<Response> fetch(const std::string& url, const Options& options) {
-    const RunningTransfer running;
-    if (!running.admitted() || stopRequested(options)) return std::nullopt;
-    initialiseCurlOnce();
-    std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
-    if (!curl) return std::nullopt;
-    Transfer transfer;
-    CURL* c = curl.get();
+namespace {
+
+// The settings every transfer shares.
+void configure(CURL* c, const std::string& url, const Options& options) {
     curl_easy_setopt(c, CURLOPT_URL, url.c_str());
     curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
@@ -172,8 +171,43 @@ std::optional<Response> fetch(const std::string& url, const Options& options) {
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, connectTimeoutSeconds);
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, idleTimeoutSeconds);
-    curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBodySize));  // an announced length
+    if (options.timeout.count() > 0) curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(options.timeout.count()));
     curl_easy_setopt(c, CURLOPT_USERAGENT, "Tarnwick/0.1");
+}
+
+// Why a transfer brought no answer, in words.
+std::string failureText(CURLcode outcome, const Options& options, bool tooLarge) {
+    if (tooLarge) return "the answer is larger than " + std::to_string(maxBodySize / (1024 * 1024)) + " MiB";
+    if (outcome == CURLE_ABORTED_BY_CALLBACK && stopRequested(options)) return "stopped";
+    if (outcome == CURLE_OPERATION_TIMEDOUT) {
+        if (options.timeout.count() <= 0) return "timed out";
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%g", static_cast<double>(options.timeout.count()) / 1000.0);
+        return std::string("timed out after ") + seconds + " s";
+    }
+    return curl_easy_strerror(outcome);
+}
+
+}  // namespace
+
+std::optional<Response> fetch(const std::string& url, const Options& options, std::string* error) {
+    std::string ignored;
+    std::string& why = error ? *error : ignored;
+    const RunningTransfer running;
+    if (!running.admitted() || stopRequested(options)) {
+        why = "stopped";
+        return std::nullopt;
+    }
+    initialiseCurlOnce();
+    std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+    if (!curl) {
+        why = "the transfer library could not start";
+        return std::nullopt;
+    }
+    Transfer transfer;
+    CURL* c = curl.get();
+    configure(c, url, options);
+    curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBodySize));  // an announced length
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, onBody);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");  // every encoding curl can undo
@@ -184,10 +218,77 @@ std::optional<Response> fetch(const std::string& url, const Options& options) {
         headers.reset(list);
         curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
     }
-    if (perform(c, options) != CURLE_OK || transfer.tooLarge) return std::nullopt;
+    const CURLcode outcome = perform(c, options);
+    if (outcome != CURLE_OK || transfer.tooLarge) {
+        why = failureText(outcome, options, transfer.tooLarge);
+        return std::nullopt;
+    }
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &transfer.response.status);
     transfer.response.headers = lastResponseHeaders(c);
     return std::move(transfer.response);
+}
+
+namespace {
+
+struct FileTransfer {
+    std::FILE* file = nullptr;
+    CURL* curl = nullptr;
+    uint64_t bytes = 0;
+    bool writeFailed = false;
+    const DownloadProgress* progress = nullptr;
+};
+
+size_t onFileBody(char* data, size_t size, size_t count, void* user) {
+    auto* transfer = static_cast<FileTransfer*>(user);
+    const size_t n = size * count;
+    long status = 0;
+    curl_easy_getinfo(transfer->curl, CURLINFO_RESPONSE_CODE, &status);
+    if (status < 200 || status >= 300) return n;  // an error page: not the file
+    if (std::fwrite(data, 1, n, transfer->file) != n) {
+        transfer->writeFailed = true;
+        return 0;
+    }
+    transfer->bytes += n;
+    if (*transfer->progress) {
+        curl_off_t total = -1;
+        curl_easy_getinfo(transfer->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total);
+        (*transfer->progress)(transfer->bytes, total > 0 ? static_cast<uint64_t>(total) : 0);
+    }
+    return n;
+}
+
+}  // namespace
+
+Download download(const std::string& url, const std::filesystem::path& file, const Options& options,
+                  const DownloadProgress& progress) {
+    Download result;
+    std::error_code ec;
+    const auto fail = [&](std::string why) {
+        result.error = std::move(why);
+        std::filesystem::remove(file, ec);
+        return result;
+    };
+    const RunningTransfer running;
+    if (!running.admitted() || stopRequested(options)) return fail("stopped");
+    initialiseCurlOnce();
+    std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+    if (!curl) return fail("the transfer library could not start");
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::fopen(file.c_str(), "wbe"), &std::fclose);
+    if (!out) return fail(file.string() + ": " + std::strerror(errno));
+    FileTransfer transfer{out.get(), curl.get(), 0, false, &progress};
+    CURL* c = curl.get();
+    configure(c, url, options);
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, onFileBody);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer);
+    const CURLcode outcome = perform(c, options);
+    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &result.status);
+    result.bytes = transfer.bytes;
+    const bool closed = std::fclose(out.release()) == 0;
+    if (transfer.writeFailed || !closed) return fail(file.string() + ": could not be written");
+    if (outcome != CURLE_OK) return fail(failureText(outcome, options, false));
+    if (result.status < 200 || result.status >= 300)
+        return fail("the server answered with status " + std::to_string(result.status));
+    return result;
 }
 
 std::optional<std::string> gunzip(const std::string& bytes, size_t limit) {
@@ -224,7 +325,7 @@ std::optional<std::string> gunzip(const std::string& bytes, size_t limit) {
 void getJSON(const std::string& url, Options options, std::function<void(Result<nlohmann::json>)> completion) {
     BackgroundQueue::async([url, options, completion = std::move(completion)]() mutable {
         Result<nlohmann::json> result;
-        result.response = fetch(url, options);
+        result.response = fetch(url, options, &result.error);
         if (succeeded(result.response)) result.value = json::parse(result.response->body);
         deliver(std::move(completion), std::move(result));
     });
@@ -233,7 +334,7 @@ void getJSON(const std::string& url, Options options, std::function<void(Result<
 void getPropertyList(const std::string& url, Options options, std::function<void(Result<PlistValue>)> completion) {
     BackgroundQueue::async([url, options, completion = std::move(completion)]() mutable {
         Result<PlistValue> result;
-        result.response = fetch(url, options);
+        result.response = fetch(url, options, &result.error);
         if (succeeded(result.response)) {
             if (isGzip(result.response->body)) {
                 if (auto plain = gunzip(result.response->body)) result.value = plist::parse(*plain);
@@ -248,7 +349,7 @@ void getPropertyList(const std::string& url, Options options, std::function<void
 void getData(const std::string& url, Options options, std::function<void(Result<std::string>)> completion) {
     BackgroundQueue::async([url, options, completion = std::move(completion)]() mutable {
         Result<std::string> result;
-        result.response = fetch(url, options);
+        result.response = fetch(url, options, &result.error);
         if (succeeded(result.response)) result.value = result.response->body;
         deliver(std::move(completion), std::move(result));
     });

@@ -16,6 +16,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -38,6 +39,7 @@ template <class T>
 struct Result {
     std::optional<T> value;
     std::optional<Response> response;  // absent when no answer arrived at all
+    std::string error;                 // why no answer arrived, in words ("timed out after 30 s", ...)
 };
 
 struct Options {
@@ -46,6 +48,8 @@ struct Options {
     bool noCache = false;
     // Set from any thread, it ends the transfer within a few tens of milliseconds, as a failure.
     std::shared_ptr<const std::atomic<bool>> stop = nullptr;
+    // The longest the whole transfer may take; zero: no limit beyond the idle one.
+    std::chrono::milliseconds timeout{0};
 };
 
 // Ends every transfer in flight and refuses every later one, each as a failure; returns once no
@@ -65,7 +69,25 @@ void getData(const std::string& url, Options options, std::function<void(Result<
 
 // Blocking transfer on the calling thread; absent when no answer arrived. The building block of
 // the calls above.
-std::optional<Response> fetch(const std::string& url, const Options& options);
+std::optional<Response> fetch(const std::string& url, const Options& options, std::string* error = nullptr);
+
+// What a streamed download came to. `status` is the answer's, 0 when none arrived; `error` is empty
+// exactly when a 2xx answer's whole body reached the file.
+struct Download {
+    long status = 0;
+    uint64_t bytes = 0;  // written to the file
+    std::string error;
+};
+
+// Progress of a download: bytes so far and the announced total (0 when the server gave none).
+// Called on the downloading thread.
+using DownloadProgress = std::function<void(uint64_t done, uint64_t total)>;
+
+// Blocking: streams the body of a GET to `file` (created or emptied), with no size limit and no
+// Content-Encoding asked for, so that the bytes are the server's own. On any failure, a stop
+// included, the file is removed.
+Download download(const std::string& url, const std::filesystem::path& file, const Options& options,
+                  const DownloadProgress& progress = {});
 
 // Decompresses a gzip (or zlib) stream; absent when it is damaged or inflates past `limit`.
 std::optional<std::string> gunzip(const std::string& bytes, size_t limit = maxBodySize);

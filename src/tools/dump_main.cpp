@@ -107,6 +107,10 @@ int main(int argc, char** argv) {
     http::stopTransfers();
     if (status != 0) return status;
 
+    // A meta property list that is there but refused is reported, and the dump says so too.
+    const std::string& metaError = model._xprotectMeta.meta.error;
+    if (!metaError.empty()) std::fprintf(stderr, "tarnwick-dump: %s\n", metaError.c_str());
+
     nlohmann::json document = {
         {"xprotect", model._xprotectMeta.meta},
         {"rules", rules},
@@ -117,6 +121,7 @@ int main(int argc, char** argv) {
         {"installedPlugins", model.installedPlugins()},
         {"installedExtensions", model.installedExtensions()},
     };
+    if (!metaError.empty()) document["errors"] = {metaError};
     std::cout << document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << std::endl;
-    return 0;
+    return metaError.empty() ? 0 : 2;
 }

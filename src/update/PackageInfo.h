@@ -6,10 +6,21 @@
 
 namespace tarnwick {
 
-// The "CFBundleShortVersionString" of the first `bundle` in `bundle-version` under the root
-// `pkg-info`. Absent when the document is not well-formed XML or a step of that path is missing.
-// The reader knows no DTDs: a document type declaration is skipped, nothing outside the document is
-// ever loaded, and entity references other than XML's own stay as they are written.
+struct PackageInfo {
+    // "CFBundleShortVersionString" of the first `bundle` in `bundle-version` under the root `pkg-info`.
+    std::optional<std::string> bundleVersion;
+    // "path" of that `bundle`: where the bundle lies in the package's payload
+    // ("./Library/Apple/System/Library/CoreServices/XProtect.bundle").
+    std::optional<std::string> bundlePath;
+};
+
+// The document read; absent when it is not well-formed XML or its root is not `pkg-info`. A missing
+// step of the path leaves the values absent. The reader knows no DTDs: a document type declaration
+// is skipped, nothing outside the document is ever loaded, and entity references other than XML's
+// own stay as they are written.
+std::optional<PackageInfo> readPackageInfo(std::string_view document);
+
+// The bundle version alone; absent also when the document is not a package-info document.
 std::optional<std::string> packageInfoBundleVersion(std::string_view document);
 
 }  // namespace tarnwick

@@ -5,11 +5,10 @@
 #include "platform/Log.h"
 #include "platform/MainQueue.h"
 #include "platform/NotificationCenter.h"
-#include "platform/Process.h"
-#include "update/ConfigDataLabels.h"
 #include "update/PackageInfo.h"
 #include "update/SoftwareUpdateCatalog.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace tarnwick {
@@ -34,22 +33,77 @@ std::optional<std::string> XProtectUpdate::metadataURL() const {
     return packages->front().stringAt("MetadataURL");
 }
 
+std::vector<CatalogPackage> XProtectUpdate::packages() const {
+    std::vector<CatalogPackage> found;
+    const PlistValue::Array* entries = xprotectCatalog ? xprotectCatalog->arrayAt("Packages") : nullptr;
+    if (!entries) return found;
+    for (const PlistValue& entry : *entries) {
+        auto url = entry.stringAt("URL");
+        if (!url) continue;
+        CatalogPackage package{*url, std::nullopt, entry.stringAt("Digest"), entry.stringAt("MetadataURL")};
+        if (const PlistValue* size = entry.find("Size")) package.size = size->asWholeNumber();
+        found.push_back(std::move(package));
+    }
+    return found;
+}
+
+UpdateRequest XProtectUpdate::updateRequest() const {
+    UpdateRequest request{xprotectBundleVersion, std::nullopt, bundlePath};
+    // The package that goes with the document the version came from: the first one's.
+    const PlistValue::Array* entries = xprotectCatalog ? xprotectCatalog->arrayAt("Packages") : nullptr;
+    if (entries && !entries->empty() && entries->front().stringAt("URL")) request.package = packages().front();
+    return request;
+}
+
 void XProtectUpdate::reach(uint64_t check, CheckStep step, bool ended) {
     // Only the latest check speaks for the progress; every check still writes the fields.
     if (check == latestCheck_) progress_ = CheckProgress{step, ended};
 }
 
-void XProtectUpdate::getXProtectCatalog() {
-    const uint64_t check = ++latestCheck_;
-    reach(check, CheckStep::catalog, false);
-    http::getPropertyList(softwareUpdateCatalogURL(), {}, lifetime_.guard([this, check](http::Result<PlistValue> result) {
-        choose(check, result.value);
-    }));
+void XProtectUpdate::failCheck(uint64_t check, CheckStep step, std::string reason) {
+    reach(check, step, true);
+    if (check != latestCheck_) return;  // a later check speaks for itself
+    TW_LOG_ERROR("XProtect version check failed: " + reason);
+    checkError = reason;
+    postOnMain(TarnwickNotificationNames::xProtectVersionCheckFailedNotification, std::move(reason));
 }
 
-void XProtectUpdate::choose(uint64_t check, const std::optional<PlistValue>& catalog) {
-    const PlistValue::Dictionary* products = catalog ? catalog->dictionaryAt("Products") : nullptr;
-    if (!products) return reach(check, CheckStep::catalog, true);
+std::chrono::milliseconds XProtectUpdate::remainingTime() const {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - std::chrono::steady_clock::now());
+    return std::max(left, std::chrono::milliseconds(1));
+}
+
+namespace {
+
+// Why a request brought nothing usable, for the check's failure.
+template <class T>
+std::string requestFailure(const std::string& what, const std::string& url, const http::Result<T>& result,
+                           const std::string& unparsed) {
+    if (!result.response) return what + " at " + url + " cannot be reached: " + result.error;
+    const long status = result.response->status;
+    if (status < 200 || status >= 300) return what + " at " + url + " answered with status " + std::to_string(status);
+    return what + " at " + url + " " + unparsed;
+}
+
+}  // namespace
+
+void XProtectUpdate::getXProtectCatalog() {
+    const uint64_t check = ++latestCheck_;
+    checkError.reset();
+    deadline_ = std::chrono::steady_clock::now() + checkTimeout;
+    reach(check, CheckStep::catalog, false);
+    http::Options options;
+    options.timeout = checkTimeout;
+    http::getPropertyList(softwareUpdateCatalogURL(), options,
+                          lifetime_.guard([this, check](http::Result<PlistValue> result) { choose(check, result); }));
+}
+
+void XProtectUpdate::choose(uint64_t check, const http::Result<PlistValue>& catalog) {
+    if (!catalog.value)
+        return failCheck(check, CheckStep::catalog,
+                         requestFailure("the catalog", softwareUpdateCatalogURL(), catalog, "is not a property list"));
+    const PlistValue::Dictionary* products = catalog.value->dictionaryAt("Products");
+    if (!products) return failCheck(check, CheckStep::catalog, "the catalog has no \"Products\"");
     reach(check, CheckStep::product, false);
     for (const auto& [identifier, product] : *products) {
         if (!product.asDictionary()) continue;
@@ -60,15 +114,23 @@ void XProtectUpdate::choose(uint64_t check, const std::optional<PlistValue>& cat
         reach(check, CheckStep::packageInfo, false);
         return getPackageInfo(check);
     }
-    reach(check, CheckStep::product, true);
+    failCheck(check, CheckStep::product, "the catalog offers no XProtect product");
 }
 
 void XProtectUpdate::getPackageInfo() { getPackageInfo(latestCheck_); }
 
 void XProtectUpdate::getPackageInfo(uint64_t check) {
     const auto url = metadataURL();
-    if (!url) return reach(check, CheckStep::packageInfo, true);
-    http::getData(*url, {}, lifetime_.guard([this, check](http::Result<std::string> result) {
+    if (!url) return failCheck(check, CheckStep::packageInfo, "the XProtect product names no package-info document");
+    http::Options options;
+    options.timeout = remainingTime();
+    http::getData(*url, options, lifetime_.guard([this, check, url = *url](http::Result<std::string> result) {
+        if (!result.value)
+            return failCheck(check, CheckStep::packageInfo,
+                             requestFailure("the package-info document", url, result, "is empty"));
+        if (!readPackageInfo(*result.value))
+            return failCheck(check, CheckStep::packageInfo,
+                             "the package-info document at " + url + " is not a pkg-info document");
         getXProtectMeta(check, result.value);
     }));
 }
@@ -77,12 +139,15 @@ void XProtectUpdate::getXProtectMeta(const std::optional<std::string>& body) { g
 
 void XProtectUpdate::getXProtectMeta(uint64_t check, const std::optional<std::string>& body) {
     if (!body) return reach(check, CheckStep::packageInfo, true);
-    xprotectBundleVersion = packageInfoBundleVersion(*body);
+    const auto info = readPackageInfo(*body);
+    xprotectBundleVersion = info ? info->bundleVersion : std::nullopt;
+    bundlePath = info ? info->bundlePath : std::nullopt;
     if (xprotectBundleVersion)
         TW_LOG_INFO("Latest xProtect Bundle Version:" + *xprotectBundleVersion);
     else
         TW_LOG_INFO("Unable to determine latest xProtect Bundle Version");
     checkTime = std::chrono::system_clock::now();
+    if (check == latestCheck_) checkError.reset();
     reach(check, CheckStep::version, true);
     // Queued even though this runs on the main thread already: observers run after this returns.
     postOnMain(TarnwickNotificationNames::xProtectVersionNotification,
@@ -95,21 +160,11 @@ std::string XProtectUpdate::softwareUpdateCatalogURL() {
     return softwareUpdateServer() + softwareUpdateCatalogPath(installedMacOSVersion());
 }
 
-std::string XProtectUpdate::softwareUpdateCommand() {
-    const char* value = std::getenv("TARNWICK_SOFTWAREUPDATE");
-    return (value && *value) ? value : "/usr/sbin/softwareupdate";
-}
-
-void XProtectUpdate::forceUpdates() {
+UpdateResult XProtectUpdate::forceUpdates(const UpdateRequest& request, const UpdateControl& control) {
     postOnMain(TarnwickNotificationNames::xProtectUpdateStartedNotification);
-    const std::string command = softwareUpdateCommand();
-    if (auto listing = launchAndReturnStdOut(command, {"-l", "--include-config-data"})) {
-        // Each label travels as one argument of its own; no shell ever sees it.
-        for (const auto& label : configDataLabels(*listing))
-            if (auto output = launchAndReturnStdOut(command, {"-i", label, "--include-config-data"}))
-                TW_LOG_INFO(*output);
-    }
-    postOnMain(TarnwickNotificationNames::xProtectUpdateFinishedNotification);
+    UpdateResult result = runForcedUpdate(request, control);
+    postOnMain(TarnwickNotificationNames::xProtectUpdateFinishedNotification, result);
+    return result;
 }
 
 }  // namespace tarnwick

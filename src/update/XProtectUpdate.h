@@ -1,15 +1,19 @@
 #pragma once
 // The XProtect update checker and forcer. The check finds the newest XProtect configuration-data
-// version in Apple's software-update catalog and announces it with "xProtectVersionNotification";
-// the forced update makes the system's software-update command install it now. One instance lives
-// in the central model.
+// version in Apple's software-update catalog and announces it with "xProtectVersionNotification",
+// or announces why it found none with "xProtectVersionCheckFailedNotification"; the forced update
+// fetches that version's package and installs it (see ForcedUpdate.h). One instance lives in the
+// central model.
+#include "platform/HttpClient.h"
 #include "platform/Lifetime.h"
 #include "platform/PropertyList.h"
+#include "update/ForcedUpdate.h"
 
 #include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tarnwick {
 
@@ -34,9 +38,19 @@ public:
     std::optional<std::chrono::system_clock::time_point> checkTime;
     // The catalog's product entry chosen as the XProtect configuration-data product.
     std::optional<PlistValue> xprotectCatalog;
+    // The "path" of the package-info document's first bundle: where the bundle lies in the package.
+    std::optional<std::string> bundlePath;
+    // Why the latest check found no version; absent while one runs and after one that found it.
+    std::optional<std::string> checkError;
+    // The longest a check may take, from the catalog request to the package-info document.
+    std::chrono::milliseconds checkTimeout{std::chrono::seconds(30)};
 
     // "MetadataURL" of the chosen product's first package, when there is one.
     std::optional<std::string> metadataURL() const;
+    // The chosen product's packages, in order; an entry without a string "URL" is left out.
+    std::vector<CatalogPackage> packages() const;
+    // What a forced update of the offered version needs; taken on the main thread.
+    UpdateRequest updateRequest() const;
 
     // Starts a check and returns at once; the rest happens in completions on the main thread. The
     // fields are written and read on the main thread only.
@@ -49,26 +63,26 @@ public:
 
     CheckProgress checkProgress() const { return progress_; }
 
-    // Lists the available updates with the software-update command and installs every XProtect
-    // configuration-data label in it, between "xProtectUpdateStartedNotification" and
-    // "xProtectUpdateFinishedNotification". Blocks until the command is done, so run it on a
-    // background queue. Touches no field.
-    void forceUpdates();
+    // Runs the forced update of the request (see ForcedUpdate.h) between
+    // "xProtectUpdateStartedNotification" and "xProtectUpdateFinishedNotification", whose object is
+    // the `UpdateResult`; answers it too. Blocks until done, so run it on a background queue.
+    static UpdateResult forceUpdates(const UpdateRequest& request, const UpdateControl& control = {});
 
     // The software-update catalog: TARNWICK_CATALOG_URL when set (a lab's own catalog), else the
     // catalog Apple serves the macOS version of the Mac under the root (see SoftwareUpdateCatalog.h).
     static std::string softwareUpdateCatalogURL();
 
-    // The software-update command: TARNWICK_SOFTWAREUPDATE when set (on Linux there is none).
-    static std::string softwareUpdateCommand();
-
 private:
-    void choose(uint64_t check, const std::optional<PlistValue>& catalog);
+    void choose(uint64_t check, const http::Result<PlistValue>& catalog);
     void getPackageInfo(uint64_t check);
     void getXProtectMeta(uint64_t check, const std::optional<std::string>& body);
     void reach(uint64_t check, CheckStep step, bool ended);
+    // Ends the check at its step with the reason, announced.
+    void failCheck(uint64_t check, CheckStep step, std::string reason);
+    std::chrono::milliseconds remainingTime() const;
 
     uint64_t latestCheck_ = 0;
+    std::chrono::steady_clock::time_point deadline_;
     CheckProgress progress_;
     // Completions are guarded: an answer that comes after the checker is gone is dropped.
     Lifetime lifetime_;

@@ -96,7 +96,7 @@ TEST(CommandLineRunner, VersionCheckThatNeverEndsIsBounded) {
     const auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(status, 1);
     EXPECT_EQ(out.str(), "");
-    EXPECT_EQ(err.str(), "tarnwick: XProtect version check failed: no catalog\n");
+    EXPECT_EQ(err.str(), "tarnwick: XProtect version check failed: no answer within 0.4 s\n");
     EXPECT_GE(waited, std::chrono::milliseconds(400));
     EXPECT_LT(waited, std::chrono::seconds(5));
 

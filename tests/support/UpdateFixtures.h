@@ -1,7 +1,6 @@
 #pragma once
-// Software-update fixtures: catalogs and package-info documents in Apple's shape, a loopback
-// server that serves them, a Mac folder with an XProtect bundle, and a fake software-update
-// command.
+// Software-update fixtures: catalogs, package-info documents and installer packages in Apple's
+// shape, a loopback server that serves them, and a Mac folder with an XProtect bundle.
 #include "platform/PropertyList.h"
 #include "support/TestSupport.h"
 
@@ -72,19 +71,53 @@ private:
     TempDir dir_;
 };
 
-// A fake software-update command: "-l" prints the listing, "-i LABEL" copies the file named by
-// `installs` (if any) over the installed meta property list. Every call is logged one per line,
-// arguments separated by a tab.
-class FakeSoftwareUpdate {
-public:
-    FakeSoftwareUpdate(const std::string& listing, const std::optional<std::filesystem::path>& installs = {},
-                       const std::filesystem::path& installedMeta = {});
-    std::string path() const { return (dir_ / "softwareupdate").string(); }
-    std::vector<std::vector<std::string>> calls() const;
-    const TempDir& dir() const { return dir_; }
-
-private:
-    TempDir dir_;
+// One entry of a package's payload.
+struct PayloadEntry {
+    enum class Kind { file, folder, symlink, hardlink, device };
+    std::string path;  // as stored, e.g. "./Library/.../XProtect.bundle/Contents/Info.plist"
+    std::string content;  // a file's bytes; a link's target
+    Kind kind = Kind::file;
+    unsigned mode = 0644;
 };
+
+enum class PayloadFormat { gzipCpio, pbzx, plainCpio };
+
+// An installer package built with libarchive's writer: a flat package (Bom, PackageInfo, Payload),
+// or a product archive (Distribution and one component package holding them).
+struct PackageSpec {
+    std::vector<PayloadEntry> entries;
+    PayloadFormat payload = PayloadFormat::gzipCpio;
+    bool productArchive = false;
+};
+std::string buildPackage(const PackageSpec& spec);
+
+// A pbzx stream of these chunks, each xz-compressed or stored as it is.
+std::string pbzxOf(const std::vector<std::string>& chunks, const std::vector<bool>& compressed);
+
+// The place of the bundle in XProtect's payload, as the package-info document names it.
+inline const std::string payloadBundlePath = "./Library/Apple/System/Library/CoreServices/XProtect.bundle";
+
+// The payload of an XProtect release of that version: the bundle's folders, Info.plist, the meta
+// property list and a rule file, below `payloadBundlePath`, after the folders above it. `padding`
+// bytes of incompressible data are added as a resource of their own.
+std::vector<PayloadEntry> xprotectPayload(int64_t version, size_t padding = 0);
+
+// SHA-1 of the bytes as 40 lower-case hex digits.
+std::string sha1Hex(const std::string& bytes);
+
+// How the server hands a package over.
+enum class Delivery { whole, droppedHalfway, slow };
+
+// Serves packages at /files/NAME beside a CatalogServer's catalog and documents.
+void servePackage(CatalogServer& server, const std::string& name, const std::string& bytes,
+                  Delivery delivery = Delivery::whole);
+inline std::string packageFileURL(const CatalogServer& server, const std::string& name) {
+    return server.catalogURL().substr(0, server.catalogURL().rfind('/')) + "/files/" + name;
+}
+
+// A catalog whose one XProtect product offers the package at /files/NAME with that size and
+// digest, and whose package-info document ("xprotect.pkm") offers `version`.
+void offerPackage(CatalogServer& server, const std::string& name, const std::string& version,
+                  std::optional<int64_t> size, std::optional<std::string> digest);
 
 }  // namespace tarnwick::test

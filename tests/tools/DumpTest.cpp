@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 
 namespace tarnwick {
@@ -209,6 +210,45 @@ TEST(Dump, ReadsTheNewerOfTwoBundlesAndSaysWhichOne) {
     EXPECT_EQ(doc["gkChecks"], nlohmann::json::parse(R"([{"codeSigID": "live"}])"));
     ASSERT_EQ(doc["rules"].size(), 1u);
     EXPECT_EQ(doc["rules"][0]["name"], "Live");
+}
+
+// XProtect's own meta property list that is there but refused is named with its reason; the dump
+// still prints what it has, with `errors`, and ends with 2.
+TEST(Dump, ARefusedMetaPlistIsNamedWithItsReasonAndStatus2) {
+    const std::string resources = "Library/Apple/System/Library/CoreServices/XProtect.bundle/Contents/Resources";
+    const struct {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> write;
+        std::string reason;
+    } cases[] = {
+        {"wrong top type",
+         [](const std::filesystem::path& f) { std::ofstream(f) << plist::toXml(PlistValue::Array{2158}); },
+         "refused: its top level is not a dictionary"},
+        {"too big", [](const std::filesystem::path& f) {
+             std::ofstream(f) << "x";
+             std::filesystem::resize_file(f, plist::maxFileSize + 1);
+         }, "too big (" + std::to_string(plist::maxFileSize + 1) + " bytes; at most " + std::to_string(plist::maxFileSize) + ")"},
+        {"not a property list", [](const std::filesystem::path& f) { std::ofstream(f) << "<plist><dict><key>"; },
+         "refused: not a readable property list (malformed, unreadable, cyclic or nested too deep)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir mac;
+        const auto meta = mac.write(resources + "/XProtect.meta.plist", "");
+        c.write(meta);
+        mac.write(resources + "/XProtect.yara", "rule Live { condition: false }\n");
+        ScopedEnv root("TARNWICK_ROOT", mac.path().string());
+        ScopedEnv home("TARNWICK_HOME", (mac / "Users/nobody").string());
+        ScopedEnv enrich("TARNWICK_ENRICH_URL", test::refusedURL());
+        const auto run = test::runProgram(test::builtProgram("tarnwick-dump"), {"--timeout", "5"});
+        EXPECT_EQ(run.status, 2);
+        const std::string line = "tarnwick-dump: " + meta.string() + ": " + c.reason;
+        EXPECT_NE(run.err.find(line + "\n"), std::string::npos) << run.err;
+        const auto doc = nlohmann::json::parse(run.out, nullptr, false);
+        ASSERT_FALSE(doc.is_discarded()) << run.out;
+        EXPECT_EQ(doc["errors"], nlohmann::json::array({meta.string() + ": " + c.reason}));
+        EXPECT_EQ(doc["xprotect"]["version"], 0);
+    }
 }
 
 // An enrichment server that takes the connection and never answers: the dump prints what it has

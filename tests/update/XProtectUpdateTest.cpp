@@ -19,6 +19,7 @@ using Array = PlistValue::Array;
 using Step = XProtectUpdate::CheckStep;
 
 const std::string versionNotification = "xProtectVersionNotification";
+const std::string failedNotification = "xProtectVersionCheckFailedNotification";
 const std::string xprotectSmd = "https://swdist.example/content/downloads/061-26589/XProtectPlistConfigData.smd";
 
 class UpdateCheck : public ::testing::Test {
@@ -32,7 +33,15 @@ protected:
 
     CatalogServer server;
     ScopedEnv catalogURL{"TARNWICK_CATALOG_URL", server.catalogURL()};
-    NotificationRecorder recorder{{versionNotification}};
+    NotificationRecorder recorder{{versionNotification, failedNotification}};
+
+    // The reasons the failed checks announced, in order.
+    std::vector<std::string> failures() const {
+        std::vector<std::string> reasons;
+        for (const auto& n : recorder.received())
+            if (n.name == failedNotification) reasons.push_back(std::any_cast<std::string>(n.object));
+        return reasons;
+    }
 };
 
 TEST_F(UpdateCheck, FirstXProtectProductOfTheCatalogWins) {
@@ -62,7 +71,8 @@ TEST_F(UpdateCheck, FirstXProtectProductOfTheCatalogWins) {
     EXPECT_EQ(*object, "2166");
 }
 
-TEST_F(UpdateCheck, ChecksThatGetNoDocumentChangeNothingAndAnnounceNothing) {
+// A check that gets no package-info document changes nothing and says why it failed.
+TEST_F(UpdateCheck, ChecksThatGetNoDocumentChangeNothingAndSayWhy) {
     const auto product = [](const PlistValue& serverMetadataURL) {
         return Dict{{"ServerMetadataURL", serverMetadataURL}, {"Packages", Array{test::catalogPackage("http://unused/")}}};
     };
@@ -107,6 +117,14 @@ TEST_F(UpdateCheck, ChecksThatGetNoDocumentChangeNothingAndAnnounceNothing) {
         XProtectUpdate update;
         update.xprotectBundleVersion = "2000";
         check(update);
+        const std::string reason = c.step == Step::catalog   ? "the catalog "
+                                   : c.step == Step::product ? "the catalog offers no XProtect product"
+                                   : c.packageAddress        ? "the package-info document at "
+                                                             : "the XProtect product names no package-info document";
+        ASSERT_TRUE(update.checkError);
+        EXPECT_EQ(update.checkError->substr(0, reason.size()), reason) << *update.checkError;
+        ASSERT_FALSE(failures().empty());
+        EXPECT_EQ(failures().back(), *update.checkError);
         EXPECT_EQ(update.checkProgress(), (XProtectUpdate::CheckProgress{c.step, true}));
         EXPECT_EQ(update.xprotectBundleVersion, "2000");
         EXPECT_FALSE(update.checkTime);
@@ -115,6 +133,63 @@ TEST_F(UpdateCheck, ChecksThatGetNoDocumentChangeNothingAndAnnounceNothing) {
     }
     EXPECT_TRUE(server.packageRequests().empty());
     EXPECT_EQ(recorder.count(versionNotification), 0u);
+    EXPECT_EQ(failures().size(), std::size(cases)) << "each failed check once";
+}
+
+TEST_F(UpdateCheck, FailuresNameTheirReason) {
+    server.loopback().server().Get("/slow.sucatalog.gz", [](const httplib::Request&, httplib::Response& r) {
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        r.set_content("", "application/x-gzip");
+    });
+    server.setPackage("html.pkm", "<html><body>Moved</body></html>");
+    const std::string refused = test::refusedURL("/c.gz");
+    server.setCatalog(test::catalog(
+        Dict{{"061-1", test::catalogProduct(xprotectSmd, Array{test::catalogPackage(server.packageURL("html.pkm"))})}}));
+    const struct {
+        const char* what;
+        std::string catalogURL;
+        std::string reason;
+    } cases[] = {
+        {"no network", refused, "the catalog at " + refused + " cannot be reached: Couldn't connect to server"},
+        {"timed out", server.loopback().url("/slow.sucatalog.gz"),
+         "the catalog at " + server.loopback().url("/slow.sucatalog.gz") + " cannot be reached: timed out after 0.3 s"},
+        {"not pkg-info", server.catalogURL(),
+         "the package-info document at " + server.packageURL("html.pkm") + " is not a pkg-info document"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedEnv url("TARNWICK_CATALOG_URL", c.catalogURL);
+        XProtectUpdate update;
+        update.checkTimeout = std::chrono::milliseconds(300);
+        check(update);
+        ASSERT_TRUE(update.checkError);
+        EXPECT_EQ(update.checkError->substr(0, c.reason.size()), c.reason) << *update.checkError;
+        EXPECT_EQ(failures().back(), *update.checkError);
+        EXPECT_FALSE(update.checkTime);
+    }
+    EXPECT_EQ(recorder.count(versionNotification), 0u);
+}
+
+// The catalog's package entries and the package-info document's bundle path make the update's
+// request; a digest of another form is kept as it is (the update logs it and does not check it).
+TEST_F(UpdateCheck, KeepsThePackagesAndTheBundlePath) {
+    server.setCatalog(test::catalog(Dict{{"061-1", test::catalogProduct(xprotectSmd, Array{
+        Dict{{"URL", "http://p/a.pkg"}, {"Size", int64_t{123}}, {"Digest", std::string(40, 'f')},
+             {"MetadataURL", server.packageURL("a.pkm")}},
+        Dict{{"URL", "http://p/b.pkg"}, {"Digest", "sha256:abc"}},
+        Dict{{"Size", int64_t{1}}}})}}));
+    server.setPackage("a.pkm", test::packageInfoDocument("2166"));
+    XProtectUpdate update;
+    check(update);
+    EXPECT_EQ(update.packages(), (std::vector<CatalogPackage>{
+                                     {"http://p/a.pkg", 123, std::string(40, 'f'), server.packageURL("a.pkm")},
+                                     {"http://p/b.pkg", std::nullopt, "sha256:abc", std::nullopt}}));
+    EXPECT_EQ(update.bundlePath, "./Library/Apple/System/Library/CoreServices/XProtect.bundle");
+    const UpdateRequest request = update.updateRequest();
+    EXPECT_EQ(request.offeredVersion, "2166");
+    EXPECT_EQ(request.package, update.packages().front());
+    EXPECT_EQ(request.bundlePath, update.bundlePath);
+    EXPECT_FALSE(update.checkError);
 }
 
 // A mirror's error page is no catalog and no package-info document, even when its body would read

@@ -138,7 +138,7 @@ void UpdatePopoverViewController::updateXProtectVersionStatus() {
 void UpdatePopoverViewController::refreshButtonClick() { sharedModel()._update.getXProtectCatalog(); }
 
 void UpdatePopoverViewController::forceUpdateButtonClick() {
-    BackgroundQueue::async([] { sharedModel()._update.forceUpdates(); });
+    BackgroundQueue::async([request = sharedModel()._update.updateRequest()] { XProtectUpdate::forceUpdates(request); });
 }
 
 }  // namespace tarnwick::ui
