@@ -14,6 +14,7 @@ namespace tarnwick {
     X(xProtectUpdateStartedNotification) \
     X(scansToggleRightNotification) \
     X(scanUpdateFileCountNotification) \
+    X(scanProgressNotification) \
     X(yaraToggleRightNotification) \
     X(yaraTitleSelectionNotification) \
     X(yaraRuleSelectionNotification) \
