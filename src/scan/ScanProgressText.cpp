@@ -40,9 +40,13 @@ std::string printable(std::string text) {
 }
 
 std::string grouped(int64_t value) {
-    std::string digits = std::to_string(value < 0 ? 0 : value);
-    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(static_cast<size_t>(i), ",");
-    return digits;
+    const std::string digits = std::to_string(value < 0 ? 0 : value);
+    std::string text;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) text += ',';
+        text += digits[i];
+    }
+    return text;
 }
 
 }  // namespace
