@@ -15,6 +15,7 @@ namespace tarnwick {
     X(xProtectVersionCheckFailedNotification) \
     X(scansToggleRightNotification) \
     X(scanUpdateFileCountNotification) \
+    X(scanProgressNotification) \
     X(yaraToggleRightNotification) \
     X(yaraTitleSelectionNotification) \
     X(yaraRuleSelectionNotification) \

@@ -7,6 +7,7 @@
 #include "platform/ThreadPriority.h"
 
 #include <pthread.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <exception>
@@ -30,7 +31,16 @@ struct WorkingScan {
     std::mutex lock;  // guards scan.fileCount and scan.matches
     YaraScan scan;
     std::atomic<bool> stopped{false};  // the walk ended at a stop request
+    // Read and written by the walking thread alone.
+    int64_t bytes = 0;  // sizes of the files handed over so far
+    std::chrono::steady_clock::time_point lastProgress{};
 };
+
+// The size of a file the walk just handed over, for the progress notices (0 when gone).
+int64_t sizeOf(const std::string& path) {
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0 ? static_cast<int64_t>(status.st_size) : 0;
+}
 
 // The engine's errors go into the record; its warnings (files of a tree passed by) only to the log.
 void keepMessages(YaraScan& scan, const std::vector<std::string>& errors, const std::vector<std::string>& warnings) {
@@ -143,11 +153,21 @@ void YaraScans::dirScan(const std::string& dirpath, YaraEngine& engine) const {
     }
     const int64_t uid = working->scan.uid;
     ScanHistory* history = history_;
-    const YaraEngine::FileCallback callback = [working, uid, history](const std::string&) {
+    const YaraEngine::FileCallback callback = [working, uid, history](const std::string& path) {
         int64_t count = 0;
         {
             std::lock_guard lock(working->lock);
             count = ++working->scan.fileCount;
+        }
+        working->bytes += sizeOf(path);
+        const auto now = std::chrono::steady_clock::now();
+        if (now - working->lastProgress >= progressInterval) {
+            working->lastProgress = now;
+            MainQueue::async([count, bytes = working->bytes, path, uid] {
+                NotificationCenter::defaultCenter().post(
+                    name(TarnwickNotificationNames::scanProgressNotification), {},
+                    {{"fileCount", count}, {"bytes", bytes}, {"filepath", path}, {"uid", uid}});
+            });
         }
         if (count % progressStep != 0) return true;
         MainQueue::async([count, uid] {

@@ -5,7 +5,9 @@
 // `doScan` with the chosen path.
 //
 // Directory scans post "scanUpdateFileCountNotification" ("fileCount", "uid") on the main thread
-// after every 100th file and look for a stop request there; a file scan always runs to its end.
+// after every 100th file and look for a stop request there. For a live view they also post
+// "scanProgressNotification" ("fileCount", "bytes", "filepath" of the latest file, "uid") at most
+// every `progressInterval`. A file scan always runs to its end.
 // Every scan that starts also finishes, whatever the engine does; a scan that could not run
 // whole (no rule file, rules that did not compile, an unreadable target, a failing engine) ends
 // with its reasons in the record's `errors`; so does a directory scan that a stop request ended
@@ -14,6 +16,7 @@
 #include "scan/ScanHistory.h"
 #include "yara/YaraModel.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -28,6 +31,8 @@ public:
 
     // Files between two progress notices (and stop checks) of a directory scan.
     static constexpr int64_t progressStep = 100;
+    // Least time between two live progress notices of a directory scan.
+    static constexpr std::chrono::milliseconds progressInterval{200};
     // The record's error when there is no rule file to scan with.
     static constexpr const char* noRuleFilesError = "No rule files to scan with";
     // The start of the record's error when a stop request ended a directory scan before its end.

@@ -9,6 +9,7 @@
 #include "diff/ReleaseDiffJson.h"
 #include "diff/XProtectRelease.h"
 #include "platform/Resources.h"
+#include "platform/StandardOutput.h"
 #include "yara/RuleConverter.h"
 
 #include <algorithm>
@@ -23,14 +24,24 @@ namespace {
 
 using namespace tarnwick;
 
-void usage(const char* program) {
-    std::fprintf(stderr,
-                 "Usage: %s OLD NEW [--text]\n"
-                 "Compares two XProtect releases and prints the changes from OLD to NEW as JSON.\n"
-                 "OLD and NEW are each a Mac's root folder, an XProtect.bundle folder or its\n"
-                 "Contents/Resources folder.\n"
-                 "  --text   prints a change log instead, with a unified diff of each changed rule\n",
-                 program);
+constexpr const char* usageLine = "Usage: tarnwick-diff [--text] [--] OLD NEW\n";
+
+void help() {
+    std::printf("%s"
+                "Compares two XProtect releases and prints the changes from OLD to NEW as JSON.\n"
+                "OLD and NEW are each a Mac's root folder, an XProtect.bundle folder or its\n"
+                "Contents/Resources folder.\n"
+                "  --text      prints a change log instead, with a unified diff of each changed rule\n"
+                "  -h, --help  prints this help and ends\n"
+                "  --version   prints the version and ends\n"
+                "  --          ends the options: what follows are OLD and NEW\n",
+                usageLine);
+}
+
+// A command line the tool cannot run: the reason, the usage line, status 2.
+int usageError(const std::string& reason) {
+    std::fprintf(stderr, "tarnwick-diff: %s\n%s", reason.c_str(), usageLine);
+    return 2;
 }
 
 // The reason on one line, whatever the engine's messages held.
@@ -54,20 +65,20 @@ int main(int argc, char** argv) {
         } else if (arg == "--text") {
             text = true;
         } else if (arg == "-h" || arg == "--help") {
-            usage(argv[0]);
-            return 0;
+            help();
+            return standardOutputWritten("tarnwick-diff") ? 0 : 2;
+        } else if (arg == "--version") {
+            std::printf("tarnwick-diff %s\n", TARNWICK_VERSION);
+            return standardOutputWritten("tarnwick-diff") ? 0 : 2;
         } else {
-            usage(argv[0]);
-            return 2;
+            return usageError("unknown option " + arg);
         }
     }
-    if (sides.size() != 2) {
-        usage(argv[0]);
-        return 2;
-    }
+    if (sides.size() != 2) return usageError("wants two releases, OLD and NEW; given " + std::to_string(sides.size()));
     const std::optional<std::string> converter = shippedConverterPath();
     if (!converter) {
-        std::fprintf(stderr, "tarnwick-diff: the rule converter yago is missing from %s\n",
+        std::fprintf(stderr, "tarnwick-diff: the rule converter yago is missing from %s and %s\n",
+                     (resources::executablePath().parent_path().parent_path() / "libexec/tarnwick").c_str(),
                      resources::resourceDirectory().c_str());
         return 2;
     }
@@ -91,6 +102,6 @@ int main(int argc, char** argv) {
     else
         std::cout << releaseDiffJson(*before.release, *after.release, diff)
                          .dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
-                  << std::endl;
-    return 0;
+                  << '\n';
+    return standardOutputWritten("tarnwick-diff") ? 0 : 2;
 }

@@ -9,6 +9,7 @@
 #include "platform/HttpClient.h"
 #include "platform/MainQueue.h"
 #include "platform/NotificationCenter.h"
+#include "platform/StandardOutput.h"
 #include "yara/RuleJson.h"
 
 #include <algorithm>
@@ -21,13 +22,23 @@
 
 namespace {
 
-void usage(const char* program) {
-    std::fprintf(stderr,
-                 "Usage: %s [--timeout SECONDS] [--add FILE]...\n"
-                 "Prints the XProtect data of the Mac under TARNWICK_ROOT (default /) as JSON.\n"
-                 "  --timeout SECONDS   longest wait for the enrichment answers (default 10)\n"
-                 "  --add FILE          adds a YARA rule file after XProtect's own (repeatable)\n",
-                 program);
+constexpr const char* usageLine = "Usage: tarnwick-dump [--timeout SECONDS] [--add FILE]...\n";
+
+void help() {
+    std::printf("%s"
+                "Prints the XProtect data of the Mac under TARNWICK_ROOT (default /) as JSON.\n"
+                "  --timeout SECONDS   longest wait for the enrichment answers (default 10)\n"
+                "  --add FILE          adds a YARA rule file after XProtect's own (repeatable)\n"
+                "  -h, --help          prints this help and ends\n"
+                "  --version           prints the version and ends\n"
+                "  --                  ends the options\n",
+                usageLine);
+}
+
+// A command line the tool cannot run: the reason, the usage line, status 2.
+int usageError(const std::string& reason) {
+    std::fprintf(stderr, "tarnwick-dump: %s\n%s", reason.c_str(), usageLine);
+    return 2;
 }
 
 // On a Mac read under TARNWICK_ROOT without TARNWICK_HOME, the user's lists are those of the Mac's
@@ -55,21 +66,30 @@ int main(int argc, char** argv) {
     std::vector<std::string> addedFiles;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--timeout" && i + 1 < argc) {
+        const bool takesValue = arg == "--timeout" || arg == "--add";
+        if (takesValue && i + 1 == argc) return usageError(arg + " wants a value");
+        if (arg == "--timeout") {
             char* end = nullptr;
             timeoutSeconds = std::strtod(argv[++i], &end);
             if (*end != '\0' || !(timeoutSeconds >= 0) || timeoutSeconds > 86400) {
                 std::fprintf(stderr, "tarnwick-dump: --timeout wants a number of seconds\n");
                 return 2;
             }
-        } else if (arg == "--add" && i + 1 < argc) {
+        } else if (arg == "--add") {
             addedFiles.push_back(argv[++i]);
         } else if (arg == "-h" || arg == "--help") {
-            usage(argv[0]);
-            return 0;
+            help();
+            return standardOutputWritten("tarnwick-dump") ? 0 : 2;
+        } else if (arg == "--version") {
+            std::printf("tarnwick-dump %s\n", TARNWICK_VERSION);
+            return standardOutputWritten("tarnwick-dump") ? 0 : 2;
+        } else if (arg == "--") {
+            // The dump takes no operands: only the end of the options may follow.
+            if (i + 1 < argc) return usageError(std::string("unexpected argument ") + argv[i + 1]);
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return usageError("unknown option " + arg);
         } else {
-            usage(argv[0]);
-            return 2;
+            return usageError("unexpected argument " + arg);
         }
     }
 
@@ -122,6 +142,7 @@ int main(int argc, char** argv) {
         {"installedExtensions", model.installedExtensions()},
     };
     if (!metaError.empty()) document["errors"] = {metaError};
-    std::cout << document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << std::endl;
-    return metaError.empty() ? 0 : 2;
+    std::cout << document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+    const bool written = standardOutputWritten("tarnwick-dump");
+    return metaError.empty() && written ? 0 : 2;
 }

@@ -56,7 +56,7 @@ AppDelegate::AppDelegate() {
     TW_LOG_INFO("Logging enabled");
 }
 
-int AppDelegate::run(int argc, char** argv) {
+int AppDelegate::run(int argc, char** argv, const std::vector<std::string>& ruleFiles) {
     QApplication::setApplicationName(QStringLiteral("Tarnwick"));
     QApplication::setOrganizationDomain(QStringLiteral("velmora.io"));
     QApplication::setDesktopFileName(QStringLiteral("tarnwick"));
@@ -77,6 +77,10 @@ int AppDelegate::run(int argc, char** argv) {
         // Launch finished: bring the window to the front.
         window.raise();
         window.activateWindow();
+        // Queued behind the window's own start, so its panes are there to show each answer.
+        MainQueue::async([ruleFiles] {
+            for (const std::string& file : ruleFiles) sharedModel()._yara.queueAddRuleFile(file, false);
+        });
         status = QApplication::exec();
     }
     mainQueue->detach();

@@ -4,9 +4,14 @@
 #include "platform/Resources.h"
 #include "yara/ConverterDocument.h"
 
+#include <filesystem>
+
 namespace tarnwick {
 
 std::optional<std::string> shippedConverterPath() {
+    const auto installed = resources::executablePath().parent_path().parent_path() / "libexec" / "tarnwick" / "yago";
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(installed, ec)) return installed.string();
     if (auto found = resources::path("yago", "")) return found->string();
     return std::nullopt;
 }

@@ -1,6 +1,8 @@
 #pragma once
-// The rule converter "yago": a program of its own, shipped in the resources, that reads a YARA
-// rule file and prints its rules as the JSON document ConverterDocument reads.
+// The rule converter "yago": a program of its own that reads a YARA rule file and prints its rules
+// as the JSON document ConverterDocument reads. Installed among the programs' private helpers
+// (<prefix>/libexec/tarnwick, as a program has no place among the data); in the build tree it
+// sits among the resources.
 #include "yara/YaraRule.h"
 
 #include <nlohmann/json.hpp>
@@ -11,7 +13,7 @@
 
 namespace tarnwick {
 
-// The converter of the resources, when it is there.
+// The installed converter, else the one among the resources, when either is there.
 std::optional<std::string> shippedConverterPath();
 
 // Runs the converter at `converter` on the rule file and builds its rules in file order, each

@@ -10,6 +10,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -25,15 +26,8 @@ std::string readWhole(const std::filesystem::path& file) {
     return text.str();
 }
 
-}  // namespace
-
-ProgramRun runProgram(const std::filesystem::path& executable, const std::vector<std::string>& arguments,
-                      std::chrono::milliseconds limit) {
-    return runProgram(executable, arguments, SignalWhen{}, limit);
-}
-
-ProgramRun runProgram(const std::filesystem::path& executable, const std::vector<std::string>& arguments,
-                      const SignalWhen& signalWhen, std::chrono::milliseconds limit) {
+ProgramRun spawnAndWait(const std::filesystem::path& executable, const std::vector<std::string>& arguments,
+                        const SignalWhen& signalWhen, std::optional<LostOutput> lost, std::chrono::milliseconds limit) {
     // Output goes to files, so a chatty program never blocks on a full pipe while we wait.
     TempDir capture;
     const auto outFile = capture / "out";
@@ -41,7 +35,12 @@ ProgramRun runProgram(const std::filesystem::path& executable, const std::vector
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
     posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (!lost)
+        posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    else if (*lost == LostOutput::fullDevice)
+        posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/full", O_WRONLY, 0);
+    else
+        posix_spawn_file_actions_addclose(&files, STDOUT_FILENO);
     posix_spawn_file_actions_addopen(&files, STDERR_FILENO, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
 
     const std::string path = executable.string();
@@ -78,6 +77,23 @@ ProgramRun runProgram(const std::filesystem::path& executable, const std::vector
     run.out = readWhole(outFile);
     run.err = readWhole(errFile);
     return run;
+}
+
+}  // namespace
+
+ProgramRun runProgram(const std::filesystem::path& executable, const std::vector<std::string>& arguments,
+                      std::chrono::milliseconds limit) {
+    return spawnAndWait(executable, arguments, SignalWhen{}, std::nullopt, limit);
+}
+
+ProgramRun runProgram(const std::filesystem::path& executable, const std::vector<std::string>& arguments,
+                      const SignalWhen& signalWhen, std::chrono::milliseconds limit) {
+    return spawnAndWait(executable, arguments, signalWhen, std::nullopt, limit);
+}
+
+ProgramRun runProgram(const std::filesystem::path& executable, const std::vector<std::string>& arguments,
+                      LostOutput output, std::chrono::milliseconds limit) {
+    return spawnAndWait(executable, arguments, SignalWhen{}, output, limit);
 }
 
 std::filesystem::path builtProgram(const std::string& name) { return resources::executablePath().parent_path() / name; }

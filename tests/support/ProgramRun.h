@@ -30,6 +30,13 @@ struct SignalWhen {
 ProgramRun runProgram(const std::filesystem::path& executable, const std::vector<std::string>& arguments,
                       const SignalWhen& signalWhen, std::chrono::milliseconds limit = std::chrono::seconds(90));
 
+// Where standard output goes when it is not captured: a device that is always full, or nowhere
+// (the descriptor closed). For programs whose output is lost.
+enum class LostOutput { fullDevice, closed };
+
+ProgramRun runProgram(const std::filesystem::path& executable, const std::vector<std::string>& arguments,
+                      LostOutput output, std::chrono::milliseconds limit = std::chrono::seconds(90));
+
 // A program built beside the test executable (bin/NAME).
 std::filesystem::path builtProgram(const std::string& name);
 

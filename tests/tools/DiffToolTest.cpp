@@ -259,7 +259,8 @@ TEST(DiffTool, ASideThatCannotBeReadIsNamedAndEndsWithTwo) {
         const ProgramRun run = diffTool(arguments);
         EXPECT_EQ(run.status, 2);
         EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err.rfind("Usage: ", 0), 0u) << run.err;
+        EXPECT_EQ(run.err.rfind("tarnwick-diff: ", 0), 0u) << run.err;
+        EXPECT_TRUE(run.err.ends_with("\nUsage: tarnwick-diff [--text] [--] OLD NEW\n")) << run.err;
     }
 }
 
