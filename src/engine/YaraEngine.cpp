@@ -24,6 +24,9 @@ std::shared_ptr<const CompiledRules> rulesFor(const YaraEngine::RuleFiles& ruleF
     auto rules = CompiledRulesCache::shared().rulesFor(ruleFiles, ruleStrings ? *ruleStrings : std::vector<std::string>{});
     for (const std::string& error : rules->errors()) messages.error(error);
     for (const std::string& warning : rules->warnings()) messages.warning(warning);
+    for (const std::string& empty : rules->emptySources())
+        messages.add(rules->usable() ? ScanMessages::Level::warning : ScanMessages::Level::error,
+                     CompiledRules::noRulesIn(empty));
     return rules->usable() ? rules : nullptr;
 }
 

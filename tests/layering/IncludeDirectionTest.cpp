@@ -27,7 +27,7 @@ const std::set<std::string> toolsMayInclude = {"platform", "engine", "models", "
 // Folder to the folders it may include besides itself.
 const std::map<std::string, std::set<std::string>> mayInclude = {
     {"platform", {}},
-    {"engine", {"platform"}},
+    {"engine", {"platform", "yago"}},  // the converter's parser reads rule conditions
     {"models", {"platform"}},
     {"yara", {"platform", "engine", "models"}},
     {"scan", {"platform", "engine", "models", "yara"}},
