@@ -156,6 +156,11 @@ std::shared_ptr<const CompiledRules> CompiledRules::compile(const std::vector<So
                 if (complete) compiled->classes_ = RuleClasses::build(remaining);
             }
         }
+        // Scans use the classes alone: the whole rules have told what compiles and are let go.
+        if (compiled->classes_) {
+            yr_rules_destroy(compiled->rules_);
+            compiled->rules_ = nullptr;
+        }
         return compiled;
     }
 }

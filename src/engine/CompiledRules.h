@@ -36,14 +36,15 @@ public:
     CompiledRules(const CompiledRules&) = delete;
     CompiledRules& operator=(const CompiledRules&) = delete;
 
-    // Null when libyara could not build rules at all (the errors say why).
+    // The rules compiled whole; null when libyara could not build rules at all (the errors say
+    // why), and when the rules are split into classes (they are not kept beside them).
     YR_RULES* rules() const { return rules_; }
     // The rules again, split into classes by the files they can match; null when the rules are
     // scanned whole (see RuleClasses).
     const RuleClasses* classes() const { return classes_.get(); }
 
     // Whether there is anything to scan with: at least one rule was compiled.
-    bool usable() const { return rules_ && ruleCount_ > 0; }
+    bool usable() const { return (rules_ || classes_) && ruleCount_ > 0; }
     const std::vector<std::string>& errors() const { return errors_; }
     const std::vector<std::string>& warnings() const { return warnings_; }
 

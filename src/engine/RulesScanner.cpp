@@ -68,7 +68,7 @@ ssize_t readFile(int fd, unsigned char* buffer, size_t size, size_t offset) {
 RulesScanner::RulesScanner(std::shared_ptr<const CompiledRules> rules, int timeout, bool fastMode,
                            ScanMessages& messages)
     : rules_(std::move(rules)), messages_(messages) {
-    if (!rules_ || !rules_->rules()) return;
+    if (!rules_ || !rules_->usable()) return;
     std::vector<YR_RULES*> sets;
     if (const RuleClasses* classes = rules_->classes()) {
         for (const RuleClass& c : classes->classes()) sets.push_back(c.rules);
