@@ -13,6 +13,11 @@
 namespace tarnwick {
 namespace {
 
+// Rule sets larger than this are scanned whole: compiling the classes costs about as much again
+// as the whole compilation, in time and, while both are built, in memory, which for a few
+// thousand rules outweighs what they save a scan.
+constexpr size_t maxSplitRules = 1000;
+
 struct FileRules {
     std::string nameSpace;
     std::set<std::string> imports;
@@ -126,6 +131,7 @@ std::unique_ptr<RuleClasses> RuleClasses::build(const std::vector<Source>& sourc
             built->order_.emplace(file.nameSpace + '\0' + file.rules[i].name, built->order_.size());
         }
         files.push_back(std::move(file));
+        if (built->order_.size() > maxSplitRules) return nullptr;
     }
 
     // Rules that are reported fall in a class by their guard; private rules are compiled only

@@ -35,7 +35,8 @@ TEST(ScanThreads, ScansSideBySideAllFinishWithTheirOwnRecords) {
     TempDir dir;
     writeTree(dir, "tree", 300);
     const auto single = dir.write("single.txt", "TARNWICK-MARKER");
-    // A rule file no scan has seen: the scans that start together share one compilation.
+    // A rule file no scan has seen: adding it compiles it, and the scans that start together use
+    // that compilation.
     const std::string rules =
         dir.write("rules.yar", "rule Marker { strings: $a = \"TARNWICK-MARKER\" condition: $a }\n// " +
                                    dir.path().string() + "\n")
@@ -43,9 +44,9 @@ TEST(ScanThreads, ScansSideBySideAllFinishWithTheirOwnRecords) {
     YaraModel model({}, TarnwickNotificationNames::yaraRulesUpdateNotification, "");
     ScanHistory history;
     const YaraScans driver(model, history, 10000);
+    const uint64_t compilationsBefore = CompiledRulesCache::shared().compilations();
     test::addRuleFiles(model, {rules});
     NotificationRecorder recorder({countNote});
-    const uint64_t compilationsBefore = CompiledRulesCache::shared().compilations();
 
     std::atomic<bool> done{false};
     std::thread reader([&] {  // the scanner panel reading the history meanwhile
