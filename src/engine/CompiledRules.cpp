@@ -6,9 +6,30 @@
 
 #include <unistd.h>
 
-#include <algorithm>
+#include <cerrno>
+#include <map>
+#include <system_error>
+#include <thread>
+
 
 namespace tarnwick {
+namespace {
+
+// The text of the rule file open on `fd`, as compiled (the compiler has read it to its end).
+bool readWhole(int fd, std::string& text) {
+    text.clear();
+    char chunk[1 << 16];
+    for (off_t at = 0;;) {
+        const ssize_t n = ::pread(fd, chunk, sizeof chunk, at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) return true;
+        text.append(chunk, static_cast<size_t>(n));
+        at += n;
+    }
+}
+
+}  // namespace
 
 const std::string& CompiledRules::ruleFileOf(const std::string& nameSpace) const {
     static const std::string none;
@@ -20,6 +41,32 @@ CompiledRules::~CompiledRules() {
     if (rules_) yr_rules_destroy(rules_);
 }
 
+std::vector<RuleClasses::Source> CompiledRules::classSources(const std::vector<Source>& sources,
+                                                            const std::vector<bool>& left, bool& complete) {
+    std::vector<RuleClasses::Source> texts;
+    complete = true;
+    for (size_t i = 0; i < sources.size(); ++i) {
+        if (left[i]) continue;
+        RuleClasses::Source text{sources[i].nameSpace, sources[i].text};
+        if (sources[i].fd >= 0 && !readWhole(sources[i].fd, text.text)) complete = false;
+        texts.push_back(std::move(text));
+    }
+    return texts;
+}
+
+void CompiledRules::nameEmptySources(const std::vector<Source>& sources, const std::vector<bool>& left) {
+    std::map<std::string, size_t> perNamespace;
+    const YR_RULE* rule = nullptr;
+    yr_rules_foreach(rules_, rule) {
+        ++perNamespace[rule->ns->name];
+        ++ruleCount_;
+    }
+    for (size_t i = 0; i < sources.size(); ++i) {
+        if (left[i] || perNamespace.count(sources[i].nameSpace) > 0) continue;
+        emptySources_.push_back(sources[i].path.empty() ? sources[i].nameSpace : sources[i].path);
+    }
+}
+
 std::shared_ptr<const CompiledRules> CompiledRules::compile(const std::vector<Source>& sources,
                                                            std::vector<std::string> earlier) {
     std::shared_ptr<CompiledRules> compiled(new CompiledRules);
@@ -29,6 +76,36 @@ std::shared_ptr<const CompiledRules> CompiledRules::compile(const std::vector<So
         if (!sources[i].path.empty() && sources[i].fd < 0) left[i] = true;  // its opener has said why
         if (!sources[i].path.empty()) compiled->ruleFiles_[sources[i].nameSpace] = sources[i].path;
     }
+    // The rule classes are built beside the whole compilation, from the same texts, on a thread
+    // of their own: on a large rule file that costs the start of a scan nothing. They are kept
+    // only when every source compiles whole; otherwise they are built again without the sources
+    // left out.
+    bool textsRead = false;
+    const std::vector<bool> leftAtStart = left;
+    const std::vector<RuleClasses::Source> texts = classSources(sources, left, textsRead);
+    std::unique_ptr<RuleClasses> classes;
+    std::thread builder;
+    const auto buildClasses = [&] {
+        try {
+            classes = RuleClasses::build(texts);
+        } catch (...) {
+            classes.reset();  // scanned whole
+        }
+    };
+    if (textsRead && !texts.empty()) {
+        try {
+            builder = std::thread(buildClasses);
+        } catch (const std::system_error&) {
+            buildClasses();
+        }
+    }
+    struct Join {
+        std::thread& thread;
+        ~Join() {
+            if (thread.joinable()) thread.join();
+        }
+    } join{builder};
+
     // Kept over every attempt: the includes of a source that failed count too, since mending one
     // of them changes the rules.
     RuleIncludes includes;
@@ -68,7 +145,22 @@ std::shared_ptr<const CompiledRules> CompiledRules::compile(const std::vector<So
             return compiled;
         }
         compiled->rules_ = rules;
-        compiled->compiledSources_ = static_cast<size_t>(std::count(left.begin(), left.end(), false));
+        compiled->nameEmptySources(sources, left);
+        if (builder.joinable()) builder.join();
+        if (compiled->usable() && textsRead) {
+            if (left == leftAtStart) {
+                compiled->classes_ = std::move(classes);
+            } else {
+                bool complete = false;
+                const std::vector<RuleClasses::Source> remaining = classSources(sources, left, complete);
+                if (complete) compiled->classes_ = RuleClasses::build(remaining);
+            }
+        }
+        // Scans use the classes alone: the whole rules have told what compiles and are let go.
+        if (compiled->classes_) {
+            yr_rules_destroy(compiled->rules_);
+            compiled->rules_ = nullptr;
+        }
         return compiled;
     }
 }

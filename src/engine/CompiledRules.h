@@ -3,6 +3,7 @@
 // scanners at once. Each rule file is compiled in a namespace of its own, so two files may hold
 // rules of the same name. The rules know every file their sources included, so that they can
 // tell when one of those has changed.
+#include "engine/RuleClasses.h"
 #include "engine/RuleIncludes.h"
 
 #include <map>
@@ -35,12 +36,24 @@ public:
     CompiledRules(const CompiledRules&) = delete;
     CompiledRules& operator=(const CompiledRules&) = delete;
 
-    // Null when libyara could not build rules at all (the errors say why).
+    // The rules compiled whole; null when libyara could not build rules at all (the errors say
+    // why), and when the rules are split into classes (they are not kept beside them).
     YR_RULES* rules() const { return rules_; }
-    // Whether there is anything to scan with: rules were built from at least one source.
-    bool usable() const { return rules_ && compiledSources_ > 0; }
+    // The rules again, split into classes by the files they can match; null when the rules are
+    // scanned whole (see RuleClasses).
+    const RuleClasses* classes() const { return classes_.get(); }
+
+    // Whether there is anything to scan with: at least one rule was compiled.
+    bool usable() const { return (rules_ || classes_) && ruleCount_ > 0; }
     const std::vector<std::string>& errors() const { return errors_; }
     const std::vector<std::string>& warnings() const { return warnings_; }
+
+    // The sources that compiled but hold no rule (empty, or only comments or imports), by rule
+    // file (a rule text by its namespace). A scan names them: as errors when there is no rule at
+    // all, so that it tells why it has nothing to scan with, else as warnings.
+    const std::vector<std::string>& emptySources() const { return emptySources_; }
+    // The message naming a source that holds no rule.
+    static std::string noRulesIn(const std::string& source) { return source + ": holds no rules"; }
 
     // The rule file compiled in that namespace; "" for a rule text's namespace.
     const std::string& ruleFileOf(const std::string& nameSpace) const;
@@ -51,11 +64,19 @@ public:
 
 private:
     CompiledRules() = default;
+    // The texts of the sources not left out, for splitting into classes; `complete` is false when
+    // one could not be read.
+    static std::vector<RuleClasses::Source> classSources(const std::vector<Source>& sources,
+                                                         const std::vector<bool>& left, bool& complete);
+    // Counts the rules and names the compiled sources that hold none.
+    void nameEmptySources(const std::vector<Source>& sources, const std::vector<bool>& left);
 
     YR_RULES* rules_ = nullptr;
-    size_t compiledSources_ = 0;
+    size_t ruleCount_ = 0;
     std::vector<std::string> errors_;
     std::vector<std::string> warnings_;
+    std::vector<std::string> emptySources_;
+    std::unique_ptr<RuleClasses> classes_;
     std::map<std::string, std::string> ruleFiles_;  // namespace to path
     std::vector<RuleIncludes::Included> includes_;  // as they were when read
 };

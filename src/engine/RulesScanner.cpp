@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace tarnwick {
 namespace {
@@ -16,6 +18,7 @@ struct ScanTarget {
     const std::string* path;
     std::vector<RuleMatch>* matches;
     ScanMessages* messages;
+    std::vector<size_t>* orders = nullptr;  // with classes: each match's place in the whole rules
 };
 
 int onScanMessage(YR_SCAN_CONTEXT*, int message, void* data, void* user) {
@@ -23,6 +26,7 @@ int onScanMessage(YR_SCAN_CONTEXT*, int message, void* data, void* user) {
     if (message == CALLBACK_MSG_RULE_MATCHING) {
         const auto* rule = static_cast<const YR_RULE*>(data);
         target->matches->push_back(RuleMatch{rule->identifier, *target->path, target->rules->ruleFileOf(rule->ns->name)});
+        if (target->orders) target->orders->push_back(target->rules->classes()->orderOf(rule->ns->name, rule->identifier));
     } else if (message == CALLBACK_MSG_TOO_MANY_MATCHES) {
         const auto* string = static_cast<const YR_STRING*>(data);
         target->messages->warning(*target->path + ": too many matches of string " + string->identifier +
@@ -43,12 +47,12 @@ std::string describeScanError(int code) {
     }
 }
 
-// Reads a small file whole; answers the number of bytes read, or -1 with errno set. A file
-// that grows while it is read is scanned as far as the buffer goes.
-ssize_t readSmallFile(int fd, std::vector<unsigned char>& buffer) {
+// Reads up to `size` bytes from `offset` on; answers the number of bytes read (fewer
+// when the file ended sooner), or -1 with errno set.
+ssize_t readFile(int fd, unsigned char* buffer, size_t size, size_t offset) {
     size_t filled = 0;
-    while (filled < buffer.size()) {
-        const ssize_t n = ::pread(fd, buffer.data() + filled, buffer.size() - filled, static_cast<off_t>(filled));
+    while (filled < size) {
+        const ssize_t n = ::pread(fd, buffer + filled, size - filled, static_cast<off_t>(offset + filled));
         if (n < 0) {
             if (errno == EINTR) continue;
             return -1;
@@ -64,44 +68,122 @@ ssize_t readSmallFile(int fd, std::vector<unsigned char>& buffer) {
 RulesScanner::RulesScanner(std::shared_ptr<const CompiledRules> rules, int timeout, bool fastMode,
                            ScanMessages& messages)
     : rules_(std::move(rules)), messages_(messages) {
-    if (!rules_ || !rules_->rules()) return;
-    if (yr_scanner_create(rules_->rules(), &scanner_) != ERROR_SUCCESS) {
-        scanner_ = nullptr;
-        messages_.error("the YARA scanner could not be created");
-        return;
+    if (!rules_ || !rules_->usable()) return;
+    std::vector<YR_RULES*> sets;
+    if (const RuleClasses* classes = rules_->classes()) {
+        for (const RuleClass& c : classes->classes()) sets.push_back(c.rules);
+    } else {
+        sets.push_back(rules_->rules());
     }
-    yr_scanner_set_timeout(scanner_, timeout);
-    yr_scanner_set_flags(scanner_, SCAN_FLAGS_REPORT_RULES_MATCHING | (fastMode ? SCAN_FLAGS_FAST_MODE : 0));
+    for (YR_RULES* set : sets) {
+        YR_SCAN_CONTEXT* scanner = nullptr;
+        if (yr_scanner_create(set, &scanner) != ERROR_SUCCESS) {
+            messages_.error("the YARA scanner could not be created");
+            return;
+        }
+        yr_scanner_set_timeout(scanner, timeout);
+        yr_scanner_set_flags(scanner, SCAN_FLAGS_REPORT_RULES_MATCHING | (fastMode ? SCAN_FLAGS_FAST_MODE : 0));
+        classScanners_.push_back(scanner);
+    }
+    if (!rules_->classes()) {
+        scanner_ = classScanners_.front();
+        classScanners_.clear();
+    }
+    ready_ = true;
 }
 
 RulesScanner::~RulesScanner() {
     if (scanner_) yr_scanner_destroy(scanner_);
+    for (YR_SCAN_CONTEXT* scanner : classScanners_) yr_scanner_destroy(scanner);
+}
+
+std::string RulesScanner::cutShortError(const std::string& path, size_t read, size_t size) {
+    return path + ": changed during the scan (" + std::to_string(read) + " of its " + std::to_string(size) +
+           " bytes could be read); scanned as far as it was read";
+}
+
+bool RulesScanner::reserve(size_t size, size_t keep, const std::string& path, ScanMessages::Level failure) {
+    size = std::max<size_t>(size, 1);
+    if (size <= capacity_) return true;
+    std::unique_ptr<unsigned char[]> larger(new (std::nothrow) unsigned char[size]);
+    if (!larger) {
+        messages_.add(failure, path + ": " + describeScanError(ERROR_INSUFFICIENT_MEMORY));
+        return false;
+    }
+    if (keep > 0) std::memcpy(larger.get(), buffer_.get(), keep);
+    buffer_ = std::move(larger);
+    capacity_ = size;
+    return true;
+}
+
+void RulesScanner::scanBuffer(YR_SCAN_CONTEXT* scanner, size_t length, const std::string& path,
+                              std::vector<RuleMatch>& matches, std::vector<size_t>* orders,
+                              ScanMessages::Level failure) {
+    ScanTarget target{rules_.get(), &path, &matches, &messages_, orders};
+    yr_scanner_set_callback(scanner, onScanMessage, &target);
+    const int result = yr_scanner_scan_mem(scanner, buffer_.get(), length);
+    if (result != ERROR_SUCCESS) messages_.add(failure, path + ": " + describeScanError(result));
 }
 
 void RulesScanner::scan(int fd, const std::string& path, std::vector<RuleMatch>& matches,
                         ScanMessages::Level failure) {
-    if (!scanner_) return;
+    if (!ready_) return;
     struct stat info {};
     if (::fstat(fd, &info) != 0) {
         messages_.add(failure, path + ": " + std::strerror(errno));
         return;
     }
-    ScanTarget target{rules_.get(), &path, &matches, &messages_};
-    yr_scanner_set_callback(scanner_, onScanMessage, &target);
-    int result = ERROR_SUCCESS;
-    if (info.st_size >= 0 && static_cast<size_t>(info.st_size) <= readLimit) {
-        if (buffer_.empty()) buffer_.resize(readLimit);
-        const ssize_t length = readSmallFile(fd, buffer_);
+    const size_t size = info.st_size > 0 ? static_cast<size_t>(info.st_size) : 0;
+    const RuleClasses* classes = rules_->classes();
+
+    // The first bytes, and the classes that apply to them.
+    size_t read = 0;
+    size_t headLength = 0;
+    std::vector<size_t> applicable;
+    if (classes) {
+        headLength = std::min(size, classes->headBytes());
+        if (!reserve(headLength, 0, path, failure)) return;
+        const ssize_t length = readFile(fd, buffer_.get(), headLength, 0);
         if (length < 0) {
             messages_.add(failure, path + ": " + std::strerror(errno));
             return;
         }
-        result = yr_scanner_scan_mem(scanner_, buffer_.data(), static_cast<size_t>(length));
-    } else {
-        // Mapped; libyara turns a fault on pages the file lost meanwhile into an error.
-        result = yr_scanner_scan_fd(scanner_, fd);
+        read = static_cast<size_t>(length);
+        const FileHead head{buffer_.get(), read, size};
+        for (size_t i = 0; i < classes->classes().size(); ++i)
+            if (classes->classes()[i].guard.holds(head)) applicable.push_back(i);
+        if (applicable.empty()) return;  // no rule can match: the rest is never read
     }
-    if (result != ERROR_SUCCESS) messages_.add(failure, path + ": " + describeScanError(result));
+
+    if (!reserve(size, read, path, failure)) return;
+    if (read == headLength && read < size) {  // a head cut short has been read to the file's end
+        const ssize_t length = readFile(fd, buffer_.get() + read, size - read, read);
+        if (length < 0) {
+            messages_.add(failure, path + ": " + std::strerror(errno));
+            return;
+        }
+        read += static_cast<size_t>(length);
+    }
+    if (read < size) messages_.error(cutShortError(path, read, size));
+
+    if (!classes) {
+        scanBuffer(scanner_, read, path, matches, nullptr, failure);
+    } else {
+        // Each class reports in its own order; a rule compiled into two classes (one that a rule
+        // of the other uses) matches in both and is reported once.
+        std::vector<RuleMatch> found;
+        std::vector<size_t> orders;
+        for (size_t i : applicable) scanBuffer(classScanners_[i], read, path, found, &orders, failure);
+        std::vector<size_t> byOrder(found.size());
+        for (size_t i = 0; i < byOrder.size(); ++i) byOrder[i] = i;
+        std::stable_sort(byOrder.begin(), byOrder.end(), [&](size_t a, size_t b) { return orders[a] < orders[b]; });
+        for (size_t k = 0; k < byOrder.size(); ++k)
+            if (k == 0 || orders[byOrder[k]] != orders[byOrder[k - 1]]) matches.push_back(std::move(found[byOrder[k]]));
+    }
+    if (capacity_ > keptBuffer) {
+        buffer_.reset();
+        capacity_ = 0;
+    }
 }
 
 }  // namespace tarnwick

@@ -1,6 +1,15 @@
 #pragma once
 // Scans open files with compiled rules. A scanner keeps libyara's per-scan state and a read
 // buffer, so each thread that scans has one of its own and uses it for file after file.
+//
+// Every file is read into the buffer and scanned there, never mapped: a mapped file that another
+// process cuts short faults on the pages it lost (SIGBUS), and libyara catches that fault for one
+// scanning thread only, so with several workers it would end the process. What was read is what
+// is scanned, whatever happens to the file meanwhile.
+//
+// Rules split into classes (see RuleClasses) are scanned class by class: the file's first bytes
+// are read first, and only when a class's guard holds for them and the size is the rest read
+// and scanned with that class. A file no class applies to is not read any further.
 #include "engine/CompiledRules.h"
 #include "engine/RuleMatch.h"
 #include "engine/ScanMessages.h"
@@ -24,19 +33,36 @@ public:
     // Scans the regular file open on `fd` (named `path` in matches and messages) and appends one
     // match per rule that matched; private rules are never reported. A file that cannot be read
     // or scanned whole (a time-out too) gives a message of `failure`'s level: an error for the
-    // target of a scan, a warning for a file inside a tree. More matches of a string than libyara
+    // target of a scan, a warning for a file inside a tree. A file that ends before its size said
+    // (cut short while it was read) is scanned as far as it was read, with an error naming it, so
+    // the scan's record tells that it did not see the file whole. A file that grows meanwhile is
+    // scanned up to the size it had when the scan began. More matches of a string than libyara
     // counts give a warning.
     void scan(int fd, const std::string& path, std::vector<RuleMatch>& matches,
               ScanMessages::Level failure = ScanMessages::Level::error);
 
-    // Files up to this size are read into the buffer and scanned there; larger ones are mapped.
-    static constexpr size_t readLimit = 1 << 20;
+    // The buffer is kept for the next file up to this size; one read for a larger file is given
+    // back once it has been scanned.
+    static constexpr size_t keptBuffer = 16 << 20;
+
+    // The error of a file cut short while it was read.
+    static std::string cutShortError(const std::string& path, size_t read, size_t size);
 
 private:
+    // Makes sure the buffer holds `size` bytes (at least one), keeping its first `keep`; false with
+    // a message when it cannot.
+    bool reserve(size_t size, size_t keep, const std::string& path, ScanMessages::Level failure);
+    // Scans the first `length` bytes of the buffer with one scanner.
+    void scanBuffer(YR_SCAN_CONTEXT* scanner, size_t length, const std::string& path, std::vector<RuleMatch>& matches,
+                    std::vector<size_t>* orders, ScanMessages::Level failure);
+
     std::shared_ptr<const CompiledRules> rules_;
     ScanMessages& messages_;
-    YR_SCAN_CONTEXT* scanner_ = nullptr;
-    std::vector<unsigned char> buffer_;
+    YR_SCAN_CONTEXT* scanner_ = nullptr;                // the rules whole
+    std::vector<YR_SCAN_CONTEXT*> classScanners_;        // or one per class
+    bool ready_ = false;
+    std::unique_ptr<unsigned char[]> buffer_;  // not zeroed: only what was read is scanned
+    size_t capacity_ = 0;
 };
 
 }  // namespace tarnwick

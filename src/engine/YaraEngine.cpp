@@ -3,13 +3,10 @@
 #include "engine/CompiledRulesCache.h"
 #include "engine/FileIdentity.h"
 #include "engine/Libyara.h"
-#include "engine/RuleIncludes.h"
 #include "engine/RulesScanner.h"
 #include "engine/ScanMessages.h"
 #include "engine/ScanPool.h"
 #include "engine/TreeWalker.h"
-
-#include <yara.h>
 
 #include <cerrno>
 #include <cstring>
@@ -24,6 +21,9 @@ std::shared_ptr<const CompiledRules> rulesFor(const YaraEngine::RuleFiles& ruleF
     auto rules = CompiledRulesCache::shared().rulesFor(ruleFiles, ruleStrings ? *ruleStrings : std::vector<std::string>{});
     for (const std::string& error : rules->errors()) messages.error(error);
     for (const std::string& warning : rules->warnings()) messages.warning(warning);
+    for (const std::string& empty : rules->emptySources())
+        messages.add(rules->usable() ? ScanMessages::Level::warning : ScanMessages::Level::error,
+                     CompiledRules::noRulesIn(empty));
     return rules->usable() ? rules : nullptr;
 }
 
@@ -40,27 +40,24 @@ YaraEngine::YaraEngine() { libyara::ready(); }
 
 bool YaraEngine::validateRulesAtPath(const std::string& path, std::vector<std::string>& errors,
                                      std::vector<std::string>& warnings) {
-    // Opened, and its includes found, as a scan does.
     FileIdentity identity;
-    const UniqueFd file = FileIdentity::open(path, identity);
-    if (!file) {
+    if (!FileIdentity::open(path, identity)) {
         const bool irregular = identity.openError == EISDIR || identity.openError == EINVAL;
         errors.push_back(path + ": " + (irregular ? "not a regular file" : std::strerror(identity.openError)));
         return false;
     }
-    RuleIncludes includes;
-    libyara::CompilerMessages messages;
-    libyara::Compiler compiler = libyara::makeCompiler(messages, includes);
-    if (!compiler) {
-        errors.push_back(path + ": the YARA compiler could not be created");
+    // Compiled as a scan with this file alone compiles it, in the namespace scans give it, so that
+    // such a scan finds these rules in the cache and compiles nothing.
+    std::shared_ptr<const CompiledRules> rules;
+    try {
+        rules = CompiledRulesCache::shared().rulesFor({{path, path}}, {});
+    } catch (const std::exception& error) {
+        errors.push_back(path + ": " + error.what());
         return false;
     }
-    includes.beginSource(path);
-    const int errorCount = yr_compiler_add_fd(compiler.get(), file.get(), nullptr, path.c_str());
-    errors.insert(errors.end(), messages.errors.begin(), messages.errors.end());
-    warnings.insert(warnings.end(), messages.warnings.begin(), messages.warnings.end());
-    if (errorCount > 0 && messages.errors.empty()) errors.push_back(path + ": " + std::to_string(errorCount) + " errors");
-    return errorCount == 0;
+    errors.insert(errors.end(), rules->errors().begin(), rules->errors().end());
+    warnings.insert(warnings.end(), rules->warnings().begin(), rules->warnings().end());
+    return rules->errors().empty();
 }
 
 std::vector<RuleMatch> YaraEngine::simpleScanFileAtPath(const std::string& path, const RuleFiles& ruleFiles,

@@ -39,7 +39,8 @@ public:
 
     // Compiles the rule file, its includes found as a scan finds them (see RuleIncludes), and adds
     // every compiler message to `errors` or `warnings` as "file:line: message". True when it
-    // compiled; the file is usable when this is true and `errors` is empty.
+    // compiled; the file is usable when this is true and `errors` is empty. The rules go to the
+    // compiled-rules cache, so a scan with this file alone does not compile it again.
     bool validateRulesAtPath(const std::string& path, std::vector<std::string>& errors,
                              std::vector<std::string>& warnings);
 

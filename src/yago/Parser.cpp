@@ -101,7 +101,8 @@ private:
 
 class Parser {
 public:
-    Parser(const IncludeResolver& includes, const RuleSink& sink) : includes_(includes), sink_(sink) {}
+    Parser(const IncludeResolver& includes, const RuleSink& sink, std::vector<std::string>* imports = nullptr)
+        : includes_(includes), sink_(sink), imports_(imports) {}
 
     // Parses one file and, through its includes, the files it names.
     void parse(const Source& source) {
@@ -128,7 +129,10 @@ private:
                 const std::string_view word = text(t);
                 if (word == "import") {
                     take();
-                    expectKind(TokenKind::Text, "expected a module name in double quotes after 'import'");
+                    const Token module = expectKind(TokenKind::Text, "expected a module name in double quotes after 'import'");
+                    const std::string_view quoted = text(module);
+                    if (owner_.imports_ && quoted.size() >= 2)
+                        owner_.imports_->emplace_back(quoted.substr(1, quoted.size() - 2));
                 } else if (word == "include") {
                     take();
                     include(expectKind(TokenKind::Text, "expected a file name in double quotes after 'include'"));
@@ -397,6 +401,7 @@ private:
     const RuleSink& sink_;
     std::vector<const Source*> active_;  // the files being read, outermost first
     size_t includeCount_ = 0;
+    std::vector<std::string>* imports_;  // the modules imported, as written, when asked for
 };
 
 }  // namespace
@@ -419,8 +424,17 @@ std::optional<ParseError> parseSource(const Source& source, const IncludeResolve
 
 ParseResult parseSource(const Source& source, const IncludeResolver& includes) {
     ParseResult result;
-    result.error = parseSource(source, includes, [&](Rule&& rule) { result.rules.push_back(std::move(rule)); });
-    if (result.error) result.rules.clear();
+    try {
+        Parser(includes, [&](Rule&& rule) { result.rules.push_back(std::move(rule)); }, &result.imports).parse(source);
+    } catch (const Refusal& refusal) {
+        result.error = refusal.error;
+    } catch (const std::bad_alloc&) {
+        result.error = ParseError{source.name, 0, 0, "out of memory"};
+    }
+    if (result.error) {
+        result.rules.clear();
+        result.imports.clear();
+    }
     return result;
 }
 

@@ -30,6 +30,7 @@ struct ParseError {
 
 struct ParseResult {
     std::vector<Rule> rules;  // in file order, those of included files where the include stands
+    std::vector<std::string> imports;  // the modules imported (names as written), in file order
     std::optional<ParseError> error;  // set when the file was refused; `rules` is then empty
 
     bool ok() const { return !error; }

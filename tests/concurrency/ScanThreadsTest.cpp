@@ -1,6 +1,9 @@
 // Scans running side by side: each on its own thread, with the rules model, the scan history, the
 // running count and the compiled-rules cache shared between them.
 #include "engine/CompiledRulesCache.h"
+#include "engine/RulesScanner.h"
+#include "engine/ScanPool.h"
+#include "engine/TreeWalker.h"
 #include "scan/YaraScans.h"
 
 #include "support/RuleFiles.h"
@@ -11,6 +14,8 @@
 #include <atomic>
 #include <set>
 #include <thread>
+
+#include <unistd.h>
 
 namespace tarnwick {
 namespace {
@@ -30,7 +35,8 @@ TEST(ScanThreads, ScansSideBySideAllFinishWithTheirOwnRecords) {
     TempDir dir;
     writeTree(dir, "tree", 300);
     const auto single = dir.write("single.txt", "TARNWICK-MARKER");
-    // A rule file no scan has seen: the scans that start together share one compilation.
+    // A rule file no scan has seen: adding it compiles it, and the scans that start together use
+    // that compilation.
     const std::string rules =
         dir.write("rules.yar", "rule Marker { strings: $a = \"TARNWICK-MARKER\" condition: $a }\n// " +
                                    dir.path().string() + "\n")
@@ -38,9 +44,9 @@ TEST(ScanThreads, ScansSideBySideAllFinishWithTheirOwnRecords) {
     YaraModel model({}, TarnwickNotificationNames::yaraRulesUpdateNotification, "");
     ScanHistory history;
     const YaraScans driver(model, history, 10000);
+    const uint64_t compilationsBefore = CompiledRulesCache::shared().compilations();
     test::addRuleFiles(model, {rules});
     NotificationRecorder recorder({countNote});
-    const uint64_t compilationsBefore = CompiledRulesCache::shared().compilations();
 
     std::atomic<bool> done{false};
     std::thread reader([&] {  // the scanner panel reading the history meanwhile
@@ -140,6 +146,52 @@ TEST(ScanThreads, CacheCompilesOnceForScansAskingTogether) {
     const auto second = askTogether();
     EXPECT_EQ(cache.compilations(), 2u);
     EXPECT_NE(second.get(), first.get());
+}
+
+// Another process cutting files short and growing them again while several workers scan them (a
+// mapped file would fault on the pages it lost, which libyara catches for one thread only): every
+// scan ends, each file matches on the marker in its first bytes, which never go away, and the
+// only errors name files that changed while they were read.
+TEST(ScanThreads, FilesCutShortWhileWorkersScanThemNeverEndTheProcess) {
+    TempDir dir;
+    constexpr int fileCount = 24;
+    constexpr off_t fullSize = 4 << 20;
+    constexpr off_t cutSize = 4096;
+    std::vector<std::string> paths;
+    for (int i = 0; i < fileCount; ++i) {
+        paths.push_back(dir.write("tree/f" + std::to_string(i), "TARNWICK-MARKER").string());
+        ASSERT_EQ(::truncate(paths.back().c_str(), fullSize), 0);  // sparse: quick to make and to cut
+    }
+    const std::string rules =
+        dir.write("rules.yar", "rule Marker { strings: $a = \"TARNWICK-MARKER\" condition: $a }\n").string();
+    CompiledRulesCache cache;
+    const auto compiled = cache.rulesFor({{"rules", rules}}, {});
+    ASSERT_TRUE(compiled->usable());
+
+    std::atomic<bool> done{false};
+    std::thread cutter([&] {
+        while (!done)
+            for (const std::string& path : paths) {
+                (void)::truncate(path.c_str(), cutSize);
+                (void)::truncate(path.c_str(), fullSize);
+            }
+    });
+    ScanMessages messages;
+    for (int round = 0; round < 3; ++round) {
+        ScanPool pool(compiled, 0, false, 4, messages);
+        TreeWalker::walk((dir / "tree").string(), [&](WalkedFile&& file) {
+            pool.submit(std::move(file));
+            return true;
+        }, messages);
+        EXPECT_EQ(pool.finish().size(), static_cast<size_t>(fileCount)) << "round " << round;
+    }
+    done = true;
+    cutter.join();
+    std::vector<std::string> errors;
+    std::vector<std::string> warnings;
+    messages.appendTo(errors, warnings);
+    for (const std::string& error : errors) EXPECT_NE(error.find("changed during the scan"), std::string::npos) << error;
+    EXPECT_TRUE(warnings.empty()) << warnings.front();
 }
 
 }  // namespace

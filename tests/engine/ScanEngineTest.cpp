@@ -141,8 +141,9 @@ TEST(ScanEngine, RuleFilesKeepTheirOwnNamespacesAndPrivateRulesStayUnreported) {
 }
 
 TEST(ScanEngine, FilesOfEverySizeAreScannedWhole) {
-    // Small files are read into a buffer, larger ones mapped: the marker at the very end must be
-    // found on both sides of the limit, and an empty file still reaches the rules.
+    // Files are read into a buffer kept from file to file up to a size, and one for a larger file
+    // is given back: the marker at the very end must be found on both sides of that size (also
+    // after a larger file, in a buffer too large), and an empty file still reaches the rules.
     TempDir dir;
     const auto rules = dir.write("r.yar", "rule Marker { strings: $a = \"TARNWICK-MARKER\" condition: $a }\n"
                                           "rule Empty { condition: filesize == 0 }\n");
@@ -154,9 +155,10 @@ TEST(ScanEngine, FilesOfEverySizeAreScannedWhole) {
     } cases[] = {
         {"empty", 0, "Empty"},
         {"tiny", marker.size(), "Marker"},
-        {"at-limit", RulesScanner::readLimit, "Marker"},
-        {"above-limit", RulesScanner::readLimit + 1, "Marker"},
-        {"large", 3 * RulesScanner::readLimit + 123, "Marker"},
+        {"below-kept", (1 << 20) + 7, "Marker"},
+        {"at-kept", RulesScanner::keptBuffer, "Marker"},
+        {"above-kept", RulesScanner::keptBuffer + 1, "Marker"},
+        {"tiny-again", marker.size(), "Marker"},
     };
     for (const Case& c : cases) {
         std::string bytes(c.size, 'z');
@@ -190,17 +192,33 @@ TEST(ScanEngine, ARuleFileThatNoLongerCompilesIsLeftOutAndNamed) {
     EXPECT_EQ(std::count(s.errors.begin(), s.errors.end(), YaraEngine::noRulesError), 0);
 }
 
+TEST(ScanEngine, ARuleFileWithoutRulesBesideOthersIsNamedAndTheScanRuns) {
+    TempDir dir;
+    const auto good = dir.write("good.yar", markerRules);
+    const auto empty = dir.write("empty.yar", "/* nothing yet */\n");
+    const auto target = dir.write("hit.txt", "TARNWICK-MARKER");
+
+    const Scan s = scanFile(target, {good, empty});
+    EXPECT_TRUE(s.errors.empty()) << s.errors.front();
+    EXPECT_EQ(pairs(s.matches), (std::set<std::pair<std::string, std::string>>{{"Marker", "hit.txt"},
+                                                                               {"Everything", "hit.txt"}}));
+    EXPECT_EQ(s.warnings, std::vector<std::string>{CompiledRules::noRulesIn(empty.string())});
+}
+
 // Without rules to scan with, neither call looks at its target: a missing target would add an
 // error of its own, a tree would reach the callback.
 TEST(ScanEngine, NoRulesToScanWithMeansNoScan) {
     TempDir dir;
     const auto broken = dir.write("broken.yar", "rule Broken { condition: $nothing }\n");
     const auto missing = dir / "missing.yar";
+    // They compile, but to no rule at all.
+    const auto empty = dir.write("empty.yar", "");
+    const auto comments = dir.write("comments.yar", "// rule Marker\n/* rule Other { condition: true } */\nimport \"pe\"\n");
     const auto hit = dir.write("tree/hit.txt", "TARNWICK-MARKER");
     struct Case {
         const char* name;
         std::vector<fs::path> ruleFiles;
-    } cases[] = {{"none given", {}}, {"none compiles", {broken, missing}}};
+    } cases[] = {{"none given", {}}, {"none compiles", {broken, missing}}, {"none holds a rule", {empty, comments}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto expectRefused = [&](const Scan& s, const fs::path& target) {

@@ -28,7 +28,7 @@ const std::set<std::string> toolsMayInclude = {"platform", "mac", "engine", "mod
 const std::map<std::string, std::set<std::string>> mayInclude = {
     {"platform", {}},
     {"mac", {"platform"}},
-    {"engine", {"platform", "mac"}},
+    {"engine", {"platform", "mac", "yago"}},  // the converter's parser reads rule conditions
     {"models", {"platform", "mac"}},
     {"yara", {"platform", "mac", "engine", "models"}},
     {"scan", {"platform", "mac", "engine", "models", "yara"}},

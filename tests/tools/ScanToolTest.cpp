@@ -253,6 +253,8 @@ TEST(ScanTool, AScanThatCannotRunWholeEndsWithStatusTwo) {
     const auto good = dir.write("good.yar", "rule Good { condition: true }\n");
     const auto fifo = dir / "fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const auto commentsOnly = dir.write("comments.yar", "// rule Good { condition: true }\n");
+    const auto target = dir.write("target.txt", "x");
     TempDir emptyMac;  // no XProtect: no rule file at all
     struct Case {
         const char* what;
@@ -262,6 +264,8 @@ TEST(ScanTool, AScanThatCannotRunWholeEndsWithStatusTwo) {
     } cases[] = {
         {"no rule file", emptyMac.path().string(), {good.string()}, "No rule files to scan with"},
         {"a target that cannot be read", sampleMac, {"-r", good.string(), fifo.string()}, fifo.string()},
+        {"a rule file without rules", sampleMac, {"-r", commentsOnly.string(), target.string()},
+         commentsOnly.string() + ": holds no rules"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
