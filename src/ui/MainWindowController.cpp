@@ -3,7 +3,7 @@
 #include "platform/Log.h"
 #include "ui/PrimarySplitViewController.h"
 #include "ui/WindowFrame.h"
-#include "ui/about/AboutWindowController.h"
+#include "ui/about/AboutWindow.h"
 #include "ui/theme/Images.h"
 
 #include <QApplication>
@@ -77,7 +77,7 @@ void MainWindowController::showEvent(QShowEvent* event) {
 }
 
 void MainWindowController::showAboutWindow() {
-    if (!about_) about_ = new AboutWindowController(this);
+    if (!about_) about_ = new AboutWindow(this);
     about_->show();
     about_->raise();
     about_->activateWindow();

@@ -1,7 +1,7 @@
 #pragma once
 // The main window: the sidebar and content split, the File and Help menus, and its frame, which
 // is kept between runs under the name "position".
-#include "ui/about/AboutWindowController.h"
+#include "ui/about/AboutWindow.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -18,7 +18,7 @@ public:
     PrimarySplitViewController* splitViewController() const { return split_; }
     // Opens (or raises) the About window.
     void showAboutWindow();
-    AboutWindowController* aboutWindow() const { return about_; }
+    AboutWindow* aboutWindow() const { return about_; }
 
     // The frame the window gets with nothing stored, on the primary screen.
     static QRect defaultFrame();
@@ -32,7 +32,7 @@ private:
     void saveFrame() const;
 
     PrimarySplitViewController* split_;
-    QPointer<AboutWindowController> about_;
+    QPointer<AboutWindow> about_;
     bool screenWatched_ = false;
 };
 

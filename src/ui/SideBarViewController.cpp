@@ -4,7 +4,7 @@
 #include "platform/Log.h"
 #include "platform/PlatformHelpers.h"
 #include "ui/SideBarTableView.h"
-#include "ui/about/VelmoraPopoverViewController.h"
+#include "ui/about/MakerPopover.h"
 #include "ui/theme/ClickableTextField.h"
 #include "ui/theme/FontSubstitution.h"
 #include "ui/theme/Images.h"
@@ -103,7 +103,7 @@ void SideBarViewController::logoTextFieldClick() {
 
 void SideBarViewController::showAboutPopover() {
     if (!aboutPopover_) {
-        auto* content = new VelmoraPopoverViewController();
+        auto* content = new MakerPopover();
         aboutPopover_ = new Popover(content, QSize(500, 275), this);
         aboutPopover_->setObjectName(QStringLiteral("aboutPopover"));
     }

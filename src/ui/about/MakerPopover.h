@@ -10,10 +10,10 @@ namespace tarnwick::ui {
 
 class VerticalExpandingNSTextView;
 
-class VelmoraPopoverViewController : public QWidget {
+class MakerPopover : public QWidget {
     Q_OBJECT
 public:
-    explicit VelmoraPopoverViewController(QWidget* parent = nullptr);
+    explicit MakerPopover(QWidget* parent = nullptr);
 
     VerticalExpandingNSTextView* velmoraTextView() const { return velmoraTextView_; }
     VerticalExpandingNSTextView* twitterLinkTextView() const { return twitterLinkTextView_; }

@@ -1,4 +1,4 @@
-#include "ui/about/AboutViewController.h"
+#include "ui/about/AboutWindow.h"
 
 #include "app/Constants.h"
 #include "ui/theme/Images.h"
@@ -11,8 +11,12 @@
 
 namespace tarnwick::ui {
 
-AboutViewController::AboutViewController(QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("aboutViewController"));
+AboutWindow::AboutWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setObjectName(QStringLiteral("aboutWindow"));
+    setWindowTitle(tr("About Tarnwick"));
+    setWindowIcon(image(QStringLiteral("tarnwick")));
+    setAttribute(Qt::WA_QuitOnClose, false);
+
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 20, 24, 20);
     column->setSpacing(12);
@@ -37,6 +41,7 @@ AboutViewController::AboutViewController(QWidget* parent) : QWidget(parent) {
     aboutTextView_->setHtml(hyperlinkDetectWithText(QString::fromStdString(constants::aboutText())));
     column->addWidget(aboutTextView_);
     column->addStretch(1);
+    resize(480, 420);
 }
 
 }  // namespace tarnwick::ui

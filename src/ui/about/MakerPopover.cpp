@@ -1,4 +1,4 @@
-#include "ui/about/VelmoraPopoverViewController.h"
+#include "ui/about/MakerPopover.h"
 
 #include "app/Constants.h"
 #include "ui/theme/Images.h"
@@ -27,7 +27,7 @@ VerticalExpandingNSTextView* textArea(const QString& objectName, const QString& 
 
 }  // namespace
 
-VelmoraPopoverViewController::VelmoraPopoverViewController(QWidget* parent) : QWidget(parent) {
+MakerPopover::MakerPopover(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("velmoraPopoverViewController"));
     const constants::Maker& maker = constants::maker();
     const QString makerName = QString::fromStdString(maker.name);
