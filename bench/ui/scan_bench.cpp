@@ -7,7 +7,7 @@
 #include "app/TarnwickModel.h"
 #include "models/NotificationNames.h"
 #include "platform/NotificationCenter.h"
-#include "ui/MainWindowController.h"
+#include "ui/MainWindow.h"
 #include "BenchApplication.h"
 
 #include <QAbstractButton>
@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
     }
     BenchApplication application(argc, argv);
 
-    ui::MainWindowController window;
+    ui::MainWindow window(sharedModel());
     window.resize(1200, 760);
     window.show();
     TarnwickModel& model = sharedModel();

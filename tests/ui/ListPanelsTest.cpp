@@ -6,7 +6,6 @@
 #include "models/NotificationNames.h"
 #include "platform/NotificationCenter.h"
 #include "support/WindowFixture.h"
-#include "ui/PanelRegistry.h"
 #include "ui/lists/ExtensionsSplitViewController.h"
 #include "ui/lists/GKChecksSplitViewController.h"
 #include "ui/lists/PluginsSplitViewController.h"
@@ -127,7 +126,7 @@ private:
     int saved_ = -1;
 };
 
-// A panel as the window makes it, from its sidebar row's interface and controller.
+// A panel as the window makes it for its sidebar row.
 struct Panel {
     std::unique_ptr<QWidget> root;
     RecordListView* list = nullptr;
@@ -137,12 +136,9 @@ struct Panel {
     InstalledTableView* installed = nullptr;
 
     explicit Panel(const QString& member) {
-        static const std::map<QString, std::pair<std::string, std::string>> rows = {
-            {"plugins", {"Plugins", "BlacklistedPluginsViewID"}},
-            {"extensions", {"Extensions", "BlacklistedExtensionsViewID"}},
-            {"gatekeeper", {"GKChecks", "GKChecksSplitViewID"}}};
-        const auto& [storyboard, controller] = rows.at(member);
-        root.reset(PanelRegistry::standard().instantiate(storyboard, controller, nullptr));
+        if (member == "plugins") root = std::make_unique<PluginsSplitViewController>(nullptr);
+        if (member == "extensions") root = std::make_unique<ExtensionsSplitViewController>(nullptr);
+        if (member == "gatekeeper") root = std::make_unique<GKChecksSplitViewController>(nullptr);
         list = root->findChild<RecordListView*>();
         search = root->findChild<QLineEdit*>(QStringLiteral("searchField"));
         count = root->findChild<ListLeftView*>()->countButton();

@@ -1,6 +1,5 @@
-#include "ui/SideBarViewController.h"
+#include "ui/SideBar.h"
 
-#include "app/TarnwickModel.h"
 #include "platform/Log.h"
 #include "platform/PlatformHelpers.h"
 #include "ui/SideBarTableView.h"
@@ -20,11 +19,8 @@
 
 namespace tarnwick::ui {
 
-SideBarViewController::SideBarViewController(QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("sideBarViewController"));
-    const Configuration& configuration = sharedModel().configuration;
-    const int width = static_cast<int>(configuration.sidebar.sidebarWidth);
-
+SideBar::SideBar(const SideBarConfiguration& configuration, QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("sideBar"));
     auto* background = new SideBarStackView(this);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -34,10 +30,10 @@ SideBarViewController::SideBarViewController(QWidget* parent) : QWidget(parent) 
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    topSpacerBox_ = new QWidget(background);
-    topSpacerBox_->setObjectName(QStringLiteral("topSpacerBox"));
-    topSpacerBox_->setFixedHeight(12);
-    column->addWidget(topSpacerBox_);
+    auto* topSpacer = new QWidget(background);
+    topSpacer->setObjectName(QStringLiteral("topSpacerBox"));
+    topSpacer->setFixedHeight(12);
+    column->addWidget(topSpacer);
 
     auto* logo = new LogoStackView(background);
     auto* logoColumn = new QVBoxLayout(logo);
@@ -65,49 +61,50 @@ SideBarViewController::SideBarViewController(QWidget* parent) : QWidget(parent) 
     logoColumn->addWidget(logoTextField_, 0, Qt::AlignHCenter);
     column->addWidget(logo);
 
-    sidebarTableView_ = new SideBarTableView(background);
-    sidebarTableView_->setObjectName(QStringLiteral("sidebarTableView"));
-    sidebarTableView_->setAccessibleName(QStringLiteral("Sidebar"));
-    sidebarTableView_->setSidebarRows(configuration.sidebar.sidebar_rows);
-    sidebarTableView_->reloadData();
-    column->addWidget(sidebarTableView_, 1);
+    table_ = new SideBarTableView(configuration, background);
+    table_->setObjectName(QStringLiteral("sidebarTableView"));
+    table_->setAccessibleName(QStringLiteral("Sidebar"));
+    table_->setSidebarRows(configuration.sidebar_rows);
+    table_->reloadData();
+    column->addWidget(table_, 1);
 
-    setFixedWidth(width);
+    setFixedWidth(static_cast<int>(configuration.sidebarWidth));
 
-    connect(logoButton_, &QToolButton::clicked, this, &SideBarViewController::logoClick);
-    connect(logoTextField_, &ClickableTextField::clicked, this, &SideBarViewController::logoTextFieldClick);
+    connect(table_, &SideBarTableView::rowChosen, this, &SideBar::rowChosen);
+    connect(logoButton_, &QToolButton::clicked, this, &SideBar::logoClick);
+    connect(logoTextField_, &ClickableTextField::clicked, this, &SideBar::logoTextFieldClick);
 }
 
-void SideBarViewController::showEvent(QShowEvent* event) {
+void SideBar::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (event->spontaneous()) return;
-    sidebarTableView_->selectRow(0);
+    table_->selectRow(0);
     // The flag is asked once the sidebar is on screen, the first time in this run.
     if (shownOnce_) return;
     shownOnce_ = true;
     QTimer::singleShot(0, this, [this] {
-        if (isFirstLaunch()) showAboutPopover();
+        if (isFirstLaunch()) showMakerPopover();
     });
 }
 
-void SideBarViewController::logoClick() {
+void SideBar::logoClick() {
     TW_LOG_INFO("Logo Click");
-    if (aboutPopover_ && aboutPopover_->isShown()) return;
-    showAboutPopover();
+    if (makerPopover_ && makerPopover_->isShown()) return;
+    showMakerPopover();
 }
 
-void SideBarViewController::logoTextFieldClick() {
+void SideBar::logoTextFieldClick() {
     TW_LOG_INFO("Logo Text Click");
-    showAboutPopover();
+    showMakerPopover();
 }
 
-void SideBarViewController::showAboutPopover() {
-    if (!aboutPopover_) {
+void SideBar::showMakerPopover() {
+    if (!makerPopover_) {
         auto* content = new MakerPopover();
-        aboutPopover_ = new Popover(content, QSize(500, 275), this);
-        aboutPopover_->setObjectName(QStringLiteral("aboutPopover"));
+        makerPopover_ = new Popover(content, QSize(500, 275), this);
+        makerPopover_->setObjectName(QStringLiteral("aboutPopover"));
     }
-    aboutPopover_->showRelativeTo(logoTextField_, Popover::Edge::maxX);
+    makerPopover_->showRelativeTo(logoTextField_, Popover::Edge::maxX);
 }
 
 }  // namespace tarnwick::ui
