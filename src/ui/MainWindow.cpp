@@ -6,9 +6,10 @@
 #include "ui/SideBar.h"
 #include "ui/WindowFrame.h"
 #include "ui/about/AboutWindow.h"
-#include "ui/lists/ExtensionsSplitViewController.h"
-#include "ui/lists/GKChecksSplitViewController.h"
-#include "ui/lists/PluginsSplitViewController.h"
+#include "ui/lists/ExtensionsList.h"
+#include "ui/lists/GKChecksList.h"
+#include "ui/lists/ListPanel.h"
+#include "ui/lists/PluginsList.h"
 #include "ui/rules/YaraSplitViewController.h"
 #include "ui/scanner/ScansPrimarySplitViewController.h"
 #include "ui/theme/Images.h"
@@ -32,9 +33,15 @@ namespace {
 // The panel of each kind of sidebar row, as its folder makes it.
 QWidget* makeRulesPanel(QWidget* parent) { return new YaraSplitViewController(parent); }
 QWidget* makeScannerPanel(QWidget* parent) { return new ScansPrimarySplitViewController(parent); }
-QWidget* makePluginsPanel(QWidget* parent) { return new PluginsSplitViewController(parent); }
-QWidget* makeExtensionsPanel(QWidget* parent) { return new ExtensionsSplitViewController(parent); }
-QWidget* makeGKChecksPanel(QWidget* parent) { return new GKChecksSplitViewController(parent); }
+QWidget* makePluginsPanel(TarnwickModel& model, CoreEvents& events, QWidget* parent) {
+    return new ListPanel(pluginsList(model), events, parent);
+}
+QWidget* makeExtensionsPanel(TarnwickModel& model, CoreEvents& events, QWidget* parent) {
+    return new ListPanel(extensionsList(model), events, parent);
+}
+QWidget* makeGKChecksPanel(TarnwickModel& model, CoreEvents& events, QWidget* parent) {
+    return new ListPanel(gkChecksList(model), events, parent);
+}
 
 // What a row no panel is made for shows: an empty area.
 QWidget* makeEmptyPanel(const QString& name, QWidget* parent) {
@@ -105,10 +112,10 @@ MainWindow::MainWindow(TarnwickModel& model, QWidget* parent) : QMainWindow(pare
 
 QWidget* MainWindow::makePanel(const SideBarItem& row, QWidget* parent) {
     if (rowIs(row, "Yara", "YaraSplitViewID")) return makeRulesPanel(parent);
-    if (rowIs(row, "Plugins", "BlacklistedPluginsViewID")) return makePluginsPanel(parent);
-    if (rowIs(row, "Extensions", "BlacklistedExtensionsViewID")) return makeExtensionsPanel(parent);
+    if (rowIs(row, "Plugins", "BlacklistedPluginsViewID")) return makePluginsPanel(model_, *events_, parent);
+    if (rowIs(row, "Extensions", "BlacklistedExtensionsViewID")) return makeExtensionsPanel(model_, *events_, parent);
     if (rowIs(row, "Scans", "ScansPrimarySplitViewControllerID")) return makeScannerPanel(parent);
-    if (rowIs(row, "GKChecks", "GKChecksSplitViewID")) return makeGKChecksPanel(parent);
+    if (rowIs(row, "GKChecks", "GKChecksSplitViewID")) return makeGKChecksPanel(model_, *events_, parent);
     return makeEmptyPanel(QString::fromStdString(row.storyboard), parent);
 }
 
