@@ -10,8 +10,8 @@
 #include "ui/lists/GKChecksList.h"
 #include "ui/lists/ListPanel.h"
 #include "ui/lists/PluginsList.h"
-#include "ui/rules/YaraSplitViewController.h"
-#include "ui/scanner/ScansPrimarySplitViewController.h"
+#include "ui/rules/RulesPanel.h"
+#include "ui/scanner/ScannerPanel.h"
 #include "ui/theme/Images.h"
 #include "ui/theme/PaintedContainers.h"
 #include "ui/theme/ThemeValues.h"
@@ -31,8 +31,12 @@ namespace tarnwick::ui {
 namespace {
 
 // The panel of each kind of sidebar row, as its folder makes it.
-QWidget* makeRulesPanel(QWidget* parent) { return new YaraSplitViewController(parent); }
-QWidget* makeScannerPanel(QWidget* parent) { return new ScansPrimarySplitViewController(parent); }
+QWidget* makeRulesPanel(TarnwickModel& model, CoreEvents& events, QWidget* parent) {
+    return new RulesPanel(model._yara, model._scanHistory, model.configuration, events, parent);
+}
+QWidget* makeScannerPanel(TarnwickModel& model, CoreEvents& events, QWidget* parent) {
+    return new ScannerPanel(model._yaraScans, model._scanHistory, model._yara, model.configuration, events, parent);
+}
 QWidget* makePluginsPanel(TarnwickModel& model, CoreEvents& events, QWidget* parent) {
     return new ListPanel(pluginsList(model), events, parent);
 }
@@ -111,10 +115,10 @@ MainWindow::MainWindow(TarnwickModel& model, QWidget* parent) : QMainWindow(pare
 }
 
 QWidget* MainWindow::makePanel(const SideBarItem& row, QWidget* parent) {
-    if (rowIs(row, "Yara", "YaraSplitViewID")) return makeRulesPanel(parent);
+    if (rowIs(row, "Yara", "YaraSplitViewID")) return makeRulesPanel(model_, *events_, parent);
     if (rowIs(row, "Plugins", "BlacklistedPluginsViewID")) return makePluginsPanel(model_, *events_, parent);
     if (rowIs(row, "Extensions", "BlacklistedExtensionsViewID")) return makeExtensionsPanel(model_, *events_, parent);
-    if (rowIs(row, "Scans", "ScansPrimarySplitViewControllerID")) return makeScannerPanel(parent);
+    if (rowIs(row, "Scans", "ScansPrimarySplitViewControllerID")) return makeScannerPanel(model_, *events_, parent);
     if (rowIs(row, "GKChecks", "GKChecksSplitViewID")) return makeGKChecksPanel(model_, *events_, parent);
     return makeEmptyPanel(QString::fromStdString(row.storyboard), parent);
 }
