@@ -59,6 +59,7 @@ bool rowIs(const SideBarItem& row, const char* storyboard, const char* controlle
 
 MainWindow::MainWindow(TarnwickModel& model, QWidget* parent) : QMainWindow(parent), model_(model) {
     TW_LOG_INFO("windowWillLoad");
+    useTheme([&model]() -> const Theme& { return model.configuration.themes.current; });
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(QStringLiteral("Tarnwick"));
     setWindowIcon(image(QStringLiteral("tarnwick")));
