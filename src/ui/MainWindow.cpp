@@ -34,13 +34,13 @@ namespace {
 QWidget* makeRulesPanel(QWidget* parent) { return new YaraSplitViewController(parent); }
 QWidget* makeScannerPanel(QWidget* parent) { return new ScansPrimarySplitViewController(parent); }
 QWidget* makePluginsPanel(TarnwickModel& model, CoreEvents& events, QWidget* parent) {
-    return new ListPanel(pluginsList(model), events, parent);
+    return new ListPanel(pluginsList(model), events, model, parent);
 }
 QWidget* makeExtensionsPanel(TarnwickModel& model, CoreEvents& events, QWidget* parent) {
-    return new ListPanel(extensionsList(model), events, parent);
+    return new ListPanel(extensionsList(model), events, model, parent);
 }
 QWidget* makeGKChecksPanel(TarnwickModel& model, CoreEvents& events, QWidget* parent) {
-    return new ListPanel(gkChecksList(model), events, parent);
+    return new ListPanel(gkChecksList(model), events, model, parent);
 }
 
 // What a row no panel is made for shows: an empty area.
