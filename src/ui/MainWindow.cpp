@@ -73,15 +73,9 @@ MainWindow::MainWindow(TarnwickModel& model, QWidget* parent) : QMainWindow(pare
     auto* row = new QHBoxLayout(central);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    sideBar_ = new SideBar(sidebar, central);
-    auto* divider = new ColorBox(themeColor(&Theme::dividerColor), central);
-    divider->setFixedWidth(1);
+    // The panels are made first: the first of them takes the keyboard focus when the window opens.
     auto* panelArea = new QWidget(central);
     panelArea->setObjectName(QStringLiteral("mainContainerView"));
-    row->addWidget(sideBar_);
-    row->addWidget(divider);
-    row->addWidget(panelArea, 1);
-
     stack_ = new QStackedLayout(panelArea);
     stack_->setContentsMargins(0, 0, 0, 0);
     empty_ = new QWidget(panelArea);
@@ -92,6 +86,12 @@ MainWindow::MainWindow(TarnwickModel& model, QWidget* parent) : QMainWindow(pare
         stack_->addWidget(panel);
         panels_.emplace_back(panel);
     }
+    sideBar_ = new SideBar(sidebar, central);
+    auto* divider = new ColorBox(themeColor(&Theme::dividerColor), central);
+    divider->setFixedWidth(1);
+    row->addWidget(sideBar_);
+    row->addWidget(divider);
+    row->addWidget(panelArea, 1);
     stack_->setCurrentWidget(empty_);
     connect(sideBar_, &SideBar::rowChosen, this, &MainWindow::showPanel);
     setCentralWidget(central);
