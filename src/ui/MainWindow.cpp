@@ -38,13 +38,13 @@ QWidget* makeScannerPanel(TarnwickModel& model, CoreEvents& events, QWidget* par
     return new ScannerPanel(model._yaraScans, model._scanHistory, model._yara, model.configuration, events, parent);
 }
 QWidget* makePluginsPanel(TarnwickModel& model, CoreEvents& events, QWidget* parent) {
-    return new ListPanel(pluginsList(model), events, parent);
+    return new ListPanel(pluginsList(model), events, model, parent);
 }
 QWidget* makeExtensionsPanel(TarnwickModel& model, CoreEvents& events, QWidget* parent) {
-    return new ListPanel(extensionsList(model), events, parent);
+    return new ListPanel(extensionsList(model), events, model, parent);
 }
 QWidget* makeGKChecksPanel(TarnwickModel& model, CoreEvents& events, QWidget* parent) {
-    return new ListPanel(gkChecksList(model), events, parent);
+    return new ListPanel(gkChecksList(model), events, model, parent);
 }
 
 // What a row no panel is made for shows: an empty area.
@@ -63,6 +63,7 @@ bool rowIs(const SideBarItem& row, const char* storyboard, const char* controlle
 
 MainWindow::MainWindow(TarnwickModel& model, QWidget* parent) : QMainWindow(parent), model_(model) {
     TW_LOG_INFO("windowWillLoad");
+    useTheme([&model]() -> const Theme& { return model.configuration.themes.current; });
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(QStringLiteral("Tarnwick"));
     setWindowIcon(image(QStringLiteral("tarnwick")));
@@ -76,15 +77,9 @@ MainWindow::MainWindow(TarnwickModel& model, QWidget* parent) : QMainWindow(pare
     auto* row = new QHBoxLayout(central);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    sideBar_ = new SideBar(sidebar, central);
-    auto* divider = new ColorBox(themeColor(&Theme::dividerColor), central);
-    divider->setFixedWidth(1);
+    // The panels are made first: the first of them takes the keyboard focus when the window opens.
     auto* panelArea = new QWidget(central);
     panelArea->setObjectName(QStringLiteral("mainContainerView"));
-    row->addWidget(sideBar_);
-    row->addWidget(divider);
-    row->addWidget(panelArea, 1);
-
     stack_ = new QStackedLayout(panelArea);
     stack_->setContentsMargins(0, 0, 0, 0);
     empty_ = new QWidget(panelArea);
@@ -95,6 +90,12 @@ MainWindow::MainWindow(TarnwickModel& model, QWidget* parent) : QMainWindow(pare
         stack_->addWidget(panel);
         panels_.emplace_back(panel);
     }
+    sideBar_ = new SideBar(sidebar, central);
+    auto* divider = new ColorBox(themeColor(&Theme::dividerColor), central);
+    divider->setFixedWidth(1);
+    row->addWidget(sideBar_);
+    row->addWidget(divider);
+    row->addWidget(panelArea, 1);
     stack_->setCurrentWidget(empty_);
     connect(sideBar_, &SideBar::rowChosen, this, &MainWindow::showPanel);
     setCentralWidget(central);

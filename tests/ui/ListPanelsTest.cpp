@@ -11,7 +11,7 @@
 #include "ui/lists/GKChecksList.h"
 #include "ui/lists/ListPanel.h"
 #include "ui/lists/PluginsList.h"
-#include "ui/status/XProtectRightViewController.h"
+#include "ui/status/StatusStrip.h"
 #include "ui/theme/FlatButton.h"
 #include "ui/theme/RecordListView.h"
 
@@ -140,9 +140,9 @@ struct Panel {
 
     explicit Panel(const QString& member) {
         TarnwickModel& model = sharedModel();
-        if (member == "plugins") root = std::make_unique<ListPanel>(pluginsList(model), events);
-        if (member == "extensions") root = std::make_unique<ListPanel>(extensionsList(model), events);
-        if (member == "gatekeeper") root = std::make_unique<ListPanel>(gkChecksList(model), events);
+        if (member == "plugins") root = std::make_unique<ListPanel>(pluginsList(model), events, model);
+        if (member == "extensions") root = std::make_unique<ListPanel>(extensionsList(model), events, model);
+        if (member == "gatekeeper") root = std::make_unique<ListPanel>(gkChecksList(model), events, model);
         list = root->findChild<RecordListView*>();
         search = root->findChild<QLineEdit*>(QStringLiteral("searchField"));
         count = root->findChild<ListLeftView*>()->countButton();
@@ -187,7 +187,7 @@ private slots:
     void initTestCase() {
         QVERIFY(infoLogging);
         writeFixtureMac();
-        XProtectRightViewController::setRelaunch([] {});
+        StatusStrip::setRelaunch([] {});
     }
 
     void eachPanelIsItsMemberWithItsNames_data() {
@@ -224,7 +224,7 @@ private slots:
 
         // The status strip is shown without its pane toggle.
         QVERIFY(panel.show());
-        auto* strip = panel.root->findChild<XProtectRightViewController*>();
+        auto* strip = panel.root->findChild<StatusStrip*>();
         QVERIFY(strip && strip->isVisible());
         QVERIFY(!strip->findChild<FlatButton*>(QStringLiteral("toggleRightButton"))->isVisible());
     }

@@ -1,13 +1,14 @@
 #include "ui/lists/ListPanel.h"
 
-#include "ui/status/XProtectRightViewController.h"
+#include "ui/status/StatusStrip.h"
 #include "ui/theme/TransparentDividerSplitView.h"
 
 #include <QVBoxLayout>
 
 namespace tarnwick::ui {
 
-ListPanel::ListPanel(const QString& objectName, QWidget* parent) : QWidget(parent) {
+ListPanel::ListPanel(const QString& objectName, CoreEvents& events, TarnwickModel& model, QWidget* parent)
+    : QWidget(parent) {
     setObjectName(objectName);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -24,7 +25,7 @@ ListPanel::ListPanel(const QString& objectName, QWidget* parent) : QWidget(paren
     top->setObjectName(QStringLiteral("topContainerView"));
     auto* topLayout = new QVBoxLayout(top);
     topLayout->setContentsMargins(0, 0, 0, 0);
-    strip_ = new XProtectRightViewController(top);
+    strip_ = new StatusStrip(events, model, top);
     strip_->hideToggleRight();
     topLayout->addWidget(strip_);
     column->addWidget(top);

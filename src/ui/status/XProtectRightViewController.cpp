@@ -4,6 +4,7 @@
 #include "models/NotificationNames.h"
 #include "platform/PlatformHelpers.h"
 #include "ui/NotificationObserver.h"
+#include "ui/status/StatusStrip.h"
 #include "ui/status/UpdatePopoverViewController.h"
 #include "ui/status/VersionComparison.h"
 #include "ui/theme/ActivitySpinner.h"
@@ -22,18 +23,8 @@
 #include <QToolButton>
 
 namespace tarnwick::ui {
-namespace {
 
-std::function<void()>& relaunchStep() {
-    static std::function<void()> step = [] {
-        relaunchAfterDelay(0.5, [] { QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection); });
-    };
-    return step;
-}
-
-}  // namespace
-
-void XProtectRightViewController::setRelaunch(std::function<void()> relaunch) { relaunchStep() = std::move(relaunch); }
+void XProtectRightViewController::setRelaunch(std::function<void()> relaunch) { StatusStrip::setRelaunch(std::move(relaunch)); }
 
 XProtectRightViewController::XProtectRightViewController(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("xProtectRightViewController"));
@@ -140,13 +131,7 @@ void XProtectRightViewController::updateStarted() {
     setUpdateMark(true);
 }
 
-void XProtectRightViewController::updateFinished() {
-    // Every strip hears this; the program relaunches once.
-    static bool relaunching = false;
-    if (relaunching) return;
-    relaunching = true;
-    if (relaunchStep()) relaunchStep()();
-}
+void XProtectRightViewController::updateFinished() { StatusStrip::relaunchOnce(); }
 
 void XProtectRightViewController::setUpdateMark(bool red) {
     showsUpdateMark_ = red;

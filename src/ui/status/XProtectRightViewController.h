@@ -1,4 +1,7 @@
 #pragma once
+// The rules browser's status strip until that browser is built with `StatusStrip`, which every
+// other panel uses; it shares StatusStrip's relaunch.
+//
 // The XProtect status strip at the top of a panel: the installed version (click it for the version
 // popover), the update check's spinner and progress text, the status image (red when the latest
 // offered version differs), and a toggle that hosts may use to fold a pane away. Every strip runs
