@@ -22,7 +22,6 @@
 #include "ui/theme/FileManager.h"
 #include "ui/theme/FlatButton.h"
 #include "ui/theme/PaintedContainers.h"
-#include "ui/NotificationObserver.h"
 
 #include <QFileDialog>
 #include <QLabel>
@@ -207,8 +206,8 @@ private slots:
                     countsShown << from.data().toString();
                 });
         connect(scansModel(), &QAbstractItemModel::modelReset, this, [&] { ++resets; });
-        const auto updates = std::make_unique<NotificationObserver>(
-            name(TarnwickNotificationNames::yaraScanUpdateNotification), this, [&](const Notification&) { ++scanUpdates; });
+        QObject hearing;  // the counting below stops with it
+        connect(events_.get(), &CoreEvents::scansUpdated, &hearing, [&] { ++scanUpdates; });
 
         std::optional<YaraScan> scanned;
         scanThroughTheField(files_->path() / "tree", scanned);
@@ -247,17 +246,16 @@ private slots:
         const size_t before = sharedModel()._scanHistory.scans().size();
         // At a progress notice the scan is still running: select it there and press Stop.
         std::optional<bool> enabledWhileRunning;
-        const auto progress = std::make_unique<NotificationObserver>(
-            name(TarnwickNotificationNames::scanUpdateFileCountNotification), this, [&](const Notification& notice) {
-                if (enabledWhileRunning) return;
-                const auto uid = notice.info<int64_t>("uid");
-                const std::optional<int> row = uid ? scansModel()->rowOfUid(*uid) : std::nullopt;
-                if (!row || scansModel()->scans()[static_cast<size_t>(*row)].scanStatus != ScanStatusValues::running)
-                    return;
-                clickScanRow(*uid);
-                enabledWhileRunning = left()->stopButton()->isEnabled();
-                QTest::mouseClick(left()->stopButton(), Qt::LeftButton);
-            });
+        QObject hearing;  // the handler below stops with it
+        connect(events_.get(), &CoreEvents::scanProgress, &hearing, [&](qint64 uid, qint64) {
+            if (enabledWhileRunning) return;
+            const std::optional<int> row = scansModel()->rowOfUid(uid);
+            if (!row || scansModel()->scans()[static_cast<size_t>(*row)].scanStatus != ScanStatusValues::running)
+                return;
+            clickScanRow(uid);
+            enabledWhileRunning = left()->stopButton()->isEnabled();
+            QTest::mouseClick(left()->stopButton(), Qt::LeftButton);
+        });
         left()->scanTargetTextField()->setText(qpath(files_->path() / "big"));
         QTest::mouseClick(left()->scanButton(), Qt::LeftButton);
         std::optional<YaraScan> scanned;

@@ -5,8 +5,7 @@
 #include "ui/rulefiles/RuleFilesPane.h"
 #include "ui/rules/RuleDetail.h"
 #include "ui/rules/RuleList.h"
-#include "ui/status/XProtectRightViewController.h"
-#include "ui/theme/FlatButton.h"
+#include "ui/status/StatusStrip.h"
 #include "ui/theme/TransparentDividerSplitView.h"
 
 #include <QVBoxLayout>
@@ -22,7 +21,7 @@ constexpr int initialListWidth = 260;
 }  // namespace
 
 RulesPanel::RulesPanel(YaraModel& rules, const ScanHistory& scans, const Configuration& configuration,
-                       CoreEvents& events, QWidget* parent)
+                       CoreEvents& events, TarnwickModel& model, QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("yaraSplitViewController"));
     setAccessibleName(tr("Yara rules"));
@@ -41,7 +40,7 @@ RulesPanel::RulesPanel(YaraModel& rules, const ScanHistory& scans, const Configu
     auto* column = new QVBoxLayout(middle);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    strip_ = new XProtectRightViewController(middle);
+    strip_ = new StatusStrip(events, model, middle);
     // Only here is the toggle shown: it folds the rule-files pane.
     strip_->showToggleRightWithDescription(tr("Rule Files"));
     column->addWidget(strip_);
@@ -66,8 +65,7 @@ RulesPanel::RulesPanel(YaraModel& rules, const ScanHistory& scans, const Configu
 
     connect(list_, &RuleList::currentRuleChanged, detail_, &RuleDetail::showRule);
     detail_->showRule(list_->currentRule());
-    if (auto* toggle = strip_->findChild<FlatButton*>(QStringLiteral("toggleRightButton")))
-        connect(toggle, &FlatButton::clicked, this, &RulesPanel::toggleFilesPane);
+    connect(strip_, &StatusStrip::paneToggleRequested, this, &RulesPanel::toggleFilesPane);
 
     foldAnimation_ = new QVariantAnimation(this);
     foldAnimation_->setDuration(foldMilliseconds);

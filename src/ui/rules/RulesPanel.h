@@ -13,6 +13,7 @@ namespace tarnwick {
 class ScanHistory;
 class YaraModel;
 struct Configuration;
+class TarnwickModel;
 }  // namespace tarnwick
 
 namespace tarnwick::ui {
@@ -22,20 +23,21 @@ class RuleDetail;
 class RuleFilesPane;
 class RuleList;
 class TransparentDividerSplitView;
-class XProtectRightViewController;
+class StatusStrip;
 
 class RulesPanel : public QWidget {
     Q_OBJECT
 public:
     // Shows and changes the rules and rule files of `rules`; `scans` and `events` as the rule
-    // list and the rule-files pane take them; sizes from `configuration`.
+    // list and the rule-files pane take them; sizes from `configuration`; the status strip reads
+    // the update check of `model`.
     RulesPanel(YaraModel& rules, const ScanHistory& scans, const Configuration& configuration, CoreEvents& events,
-               QWidget* parent = nullptr);
+               TarnwickModel& model, QWidget* parent = nullptr);
     ~RulesPanel() override;
 
     RuleList* ruleList() const { return list_; }
     RuleDetail* ruleDetail() const { return detail_; }
-    XProtectRightViewController* statusStrip() const { return strip_; }
+    StatusStrip* statusStrip() const { return strip_; }
     RuleFilesPane* ruleFilesPane() const { return files_; }
     QSplitter* splitView() const;
 
@@ -53,7 +55,7 @@ private:
 
     TransparentDividerSplitView* split_;
     RuleList* list_;
-    XProtectRightViewController* strip_;
+    StatusStrip* strip_;
     RuleDetail* detail_;
     RuleFilesPane* files_;
     QVariantAnimation* foldAnimation_;
