@@ -7,7 +7,9 @@
 #include "app/TarnwickModel.h"
 #include "models/NotificationNames.h"
 #include "platform/NotificationCenter.h"
-#include "ui/MainWindowController.h"
+#include "ui/MainWindow.h"
+#include "ui/SideBar.h"
+#include "ui/SideBarTableView.h"
 #include "BenchApplication.h"
 
 #include <QAbstractButton>
@@ -39,7 +41,7 @@ int main(int argc, char** argv) {
     }
     BenchApplication application(argc, argv);
 
-    ui::MainWindowController window;
+    ui::MainWindow window(sharedModel());
     window.resize(1200, 760);
     window.show();
     TarnwickModel& model = sharedModel();
@@ -50,8 +52,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     // The scanner is the sidebar's fourth row.
-    NotificationCenter::defaultCenter().post(name(TarnwickNotificationNames::sideBarTableSelectionNotification), {},
-                                             UserInfo{{"index", 3}});
+    window.sideBar()->table()->selectRow(3);
     waitOnEventsUntil([] { return false; }, 500);
     auto* target = childNamed<QLineEdit>(window, QStringLiteral("Scan target"));
     auto* scan = childNamed<QAbstractButton>(window, QStringLiteral("Scan"));

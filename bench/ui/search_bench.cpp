@@ -5,7 +5,7 @@
 // Prints one line of JSON: {"rules": N, "keystrokes": 30, "medianMs": ..., "worstMs": ..., "ms": [...]}.
 #include "app/TarnwickModel.h"
 #include "models/NotificationNames.h"
-#include "ui/MainWindowController.h"
+#include "ui/MainWindow.h"
 #include "BenchApplication.h"
 
 #include <QAbstractItemView>
@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
     using namespace tarnwick;
     BenchApplication application(argc, argv);
 
-    ui::MainWindowController window;
+    ui::MainWindow window(sharedModel());
     window.resize(1200, 760);
     window.show();
     // The rule file is converted on the model's loading thread; wait for it whole.

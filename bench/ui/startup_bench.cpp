@@ -3,8 +3,8 @@
 // JSON: {"rules": N, "firstPaintMs": ..., "rulesKnownMs": ..., "readyMs": ...}.
 #include "app/TarnwickModel.h"
 #include "models/NotificationNames.h"
-#include "ui/MainWindowController.h"
-#include "ui/NotificationObserver.h"
+#include "ui/CoreEvents.h"
+#include "ui/MainWindow.h"
 #include "BenchApplication.h"
 
 #include <QApplication>
@@ -61,16 +61,15 @@ int main(int argc, char** argv) {
 
     PaintWatch watch;
     qApp->installEventFilter(&watch);
-    ui::MainWindowController window;
-    ui::NotificationObserver rules(name(TarnwickNotificationNames::yaraRulesUpdateNotification), &window,
-                                   [&](const Notification&) {
-                                       if (watch.rulesKnown || sharedModel().yaraRules().empty()) return;
-                                       watch.rulesKnown = true;
-                                       watch.rulesKnownMs = sinceProcessStart();
-                                       // The views repaint on the news; make sure one comes.
-                                       window.update();
-                                       window.centralWidget()->update();
-                                   });
+    ui::MainWindow window(sharedModel());
+    QObject::connect(window.coreEvents(), &ui::CoreEvents::rulesChanged, &window, [&] {
+        if (watch.rulesKnown || sharedModel().yaraRules().empty()) return;
+        watch.rulesKnown = true;
+        watch.rulesKnownMs = sinceProcessStart();
+        // The views repaint on the news; make sure one comes.
+        window.update();
+        window.centralWidget()->update();
+    });
     window.show();
     QTimer::singleShot(120000, qApp, &QCoreApplication::quit);
     QApplication::exec();

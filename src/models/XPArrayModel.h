@@ -16,6 +16,10 @@
 #include <algorithm>
 #include <atomic>
 #include <concepts>
+#include <cstdint>
+#include <memory>
+#include <numeric>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -49,6 +53,65 @@ concept SortKeyed = requires(const T& element) {
 template <class T>
 concept Prefetchable = requires(const T& element) { element.prefetch(0); };
 
+// The order every list is shown in: greatest first under the element order; equal elements keep
+// their stored order. A stable merge sort stays within bounds even for an order that mixes byte
+// and collation comparisons.
+template <ListElement T>
+std::vector<T> shownOrder(std::vector<T> list) {
+    if constexpr (SortKeyed<T>) {
+        // Sorting (key, position) pairs and then moving the elements into place never reaches
+        // into an element during the sort, which counts for large lists of records held by
+        // pointer, like the rules.
+        using Key = decltype(std::declval<const T&>().sortKey());
+        std::vector<std::pair<Key, uint32_t>> keys;
+        keys.reserve(list.size());
+        for (size_t i = 0; i < list.size(); ++i) keys.emplace_back(list[i].sortKey(), static_cast<uint32_t>(i));
+        std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return b.first < a.first; });
+        std::vector<T> sorted;
+        sorted.reserve(list.size());
+        for (const auto& key : keys) sorted.push_back(std::move(list[key.second]));
+        return sorted;
+    } else {
+        std::stable_sort(list.begin(), list.end(), [](const T& a, const T& b) { return b < a; });
+        return list;
+    }
+}
+
+// The positions, ascending, of those of `candidates` (ascending positions in `list`) whose element
+// the filter text leaves. The one filter of every list: the models' own reads and the views that
+// narrow a snapshot both go through it. Filtering keeps the order, so a list in shown order stays
+// in shown order.
+template <ListElement T>
+std::vector<uint32_t> filterRows(const std::vector<T>& list, std::span<const uint32_t> candidates,
+                                 const std::string& filter) {
+    std::vector<uint32_t> rows;
+    if (filter.empty()) {
+        rows.assign(candidates.begin(), candidates.end());
+        return rows;
+    }
+    rows.reserve(candidates.size());
+    const size_t count = candidates.size();
+    for (size_t i = 0; i < count; ++i) {
+        if constexpr (Prefetchable<T>) {
+            // Elements held by pointer: ask for later ones while this one is read.
+            if (i + 16 < count) list[candidates[i + 16]].prefetch(0);
+            if (i + 8 < count) list[candidates[i + 8]].prefetch(1);
+        }
+        if (list[candidates[i]].matchesFilter(filter)) rows.push_back(candidates[i]);
+    }
+    return rows;
+}
+
+// The positions, ascending, of the elements of `list` the filter text leaves; all of them for an
+// empty filter.
+template <ListElement T>
+std::vector<uint32_t> filterRows(const std::vector<T>& list, const std::string& filter) {
+    std::vector<uint32_t> all(list.size());
+    std::iota(all.begin(), all.end(), uint32_t{0});
+    if (filter.empty()) return all;
+    return filterRows(list, std::span<const uint32_t>(all), filter);
+}
+
 template <ListElement T>
 class XPArrayModel {
 public:
@@ -68,41 +131,19 @@ public:
     // The list as the user sees it: a sorted, filtered copy. Run inside `concurrentQueue.sync`.
     std::vector<T> data() const {
         if (!_filter.empty()) TW_LOG_INFO("Filtering data by " + _filter);
-        // Filtering first, in the stored order, walks the elements front to back; sorting only
-        // what is shown then gives the same list as sorting all of it and filtering after.
+        std::vector<T> all = shownOrder(_data);
+        if (_filter.empty()) return all;
         std::vector<T> list;
-        list.reserve(_data.size());
-        if (_filter.empty()) {
-            list = _data;
-        } else {
-            for (size_t i = 0; i < _data.size(); ++i) {
-                if constexpr (Prefetchable<T>) {
-                    // Elements held by pointer: ask for later ones while this one is read.
-                    if (i + 16 < _data.size()) _data[i + 16].prefetch(0);
-                    if (i + 8 < _data.size()) _data[i + 8].prefetch(1);
-                }
-                if (_data[i].matchesFilter(_filter)) list.push_back(_data[i]);
-            }
-        }
-        // Greatest first under the element order. A stable merge sort stays within bounds even
-        // for an order that mixes byte and collation comparisons.
-        if constexpr (SortKeyed<T>) {
-            // Sorting (key, position) pairs and then moving the elements into place never
-            // reaches into an element during the sort, which counts for large lists of records
-            // held by pointer, like the rules.
-            using Key = decltype(std::declval<const T&>().sortKey());
-            std::vector<std::pair<Key, size_t>> keys;
-            keys.reserve(list.size());
-            for (size_t i = 0; i < list.size(); ++i) keys.emplace_back(list[i].sortKey(), i);
-            std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return b.first < a.first; });
-            std::vector<T> sorted;
-            sorted.reserve(list.size());
-            for (const auto& key : keys) sorted.push_back(std::move(list[key.second]));
-            return sorted;
-        } else {
-            std::stable_sort(list.begin(), list.end(), [](const T& a, const T& b) { return b < a; });
-            return list;
-        }
+        const std::vector<uint32_t> rows = filterRows(all, _filter);
+        list.reserve(rows.size());
+        for (const uint32_t row : rows) list.push_back(std::move(all[row]));
+        return list;
+    }
+
+    // Every element in the order the user sees them, with no filter: a snapshot that never
+    // changes, for a view that narrows it by `filterRows` itself. Read from any thread.
+    std::shared_ptr<const std::vector<T>> snapshot() const {
+        return concurrentQueue.sync([this] { return std::make_shared<const std::vector<T>>(shownOrder(_data)); });
     }
 
     // Replaces the filter and announces it. Run inside a barrier task on `concurrentQueue`.

@@ -17,6 +17,14 @@ std::vector<YaraScan> ScanHistory::scans() const {
     return list;
 }
 
+std::optional<YaraScan> ScanHistory::scan(int64_t uid) const {
+    return queue_.sync([this, uid]() -> std::optional<YaraScan> {
+        for (const YaraScan& stored : _scans)
+            if (stored.uid == uid) return stored;
+        return std::nullopt;
+    });
+}
+
 YaraScan ScanHistory::startScan(const std::string& target, std::vector<YaraFile> ruleFiles) {
     YaraScan scan(target, std::move(ruleFiles));
     scan.scanStatus = ScanStatusValues::running;

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -28,6 +29,8 @@ public:
 
     // The scans of this run, earliest start first.
     std::vector<YaraScan> scans() const;
+    // The record of the scan with that uid; none when there is no such scan.
+    std::optional<YaraScan> scan(int64_t uid) const;
 
     // Makes, stores and counts a new running scan; answers its record. A `scans` read after
     // this returns lists it.

@@ -4,7 +4,7 @@
 #include "app/TarnwickModel.h"
 #include "platform/Log.h"
 #include "platform/MainQueue.h"
-#include "ui/MainWindowController.h"
+#include "ui/MainWindow.h"
 #include "ui/QtMainQueue.h"
 #include "ui/theme/FontSubstitution.h"
 #include "ui/theme/Images.h"
@@ -72,7 +72,7 @@ int AppDelegate::run(int argc, char** argv, const std::vector<std::string>& rule
 
     int status = 0;
     {
-        MainWindowController window;
+        MainWindow window(sharedModel());
         window.show();
         // Launch finished: bring the window to the front.
         window.raise();

@@ -1,9 +1,6 @@
 #include "ui/SideBarTableView.h"
 
-#include "app/TarnwickModel.h"
-#include "models/NotificationNames.h"
 #include "platform/Log.h"
-#include "platform/NotificationCenter.h"
 #include "ui/SideBarCellDelegate.h"
 #include "ui/SideBarRowsModel.h"
 #include "ui/theme/FontSubstitution.h"
@@ -14,8 +11,8 @@
 
 namespace tarnwick::ui {
 
-SideBarTableView::SideBarTableView(QWidget* parent) : QListView(parent), rowsModel_(new SideBarRowsModel(this)) {
-    const SideBarConfiguration& sidebar = sharedModel().configuration.sidebar;
+SideBarTableView::SideBarTableView(const SideBarConfiguration& sidebar, QWidget* parent)
+    : QListView(parent), rowsModel_(new SideBarRowsModel(this)) {
     QFont font = sidebar.sidebarFont ? themeFont(*sidebar.sidebarFont) : QApplication::font();
     delegate_ = new SideBarCellDelegate(static_cast<int>(sidebar.rowHeight), font, this);
     setModel(rowsModel_);
@@ -50,8 +47,7 @@ int SideBarTableView::selectedRow() const {
 
 void SideBarTableView::willSelectRow(int row) {
     TW_LOG_INFO("Sidebar selection");
-    NotificationCenter::defaultCenter().post(name(TarnwickNotificationNames::sideBarTableSelectionNotification),
-                                             this, UserInfo{{"index", row}});
+    emit rowChosen(row);
 }
 
 void SideBarTableView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {

@@ -1,7 +1,6 @@
 #pragma once
 // The sidebar's table: one row per configured panel. Choosing a row (by mouse or keyboard, or
-// choosing the selected row again) posts "sideBarTableSelectionNotification" with {"index": row},
-// as the row becomes the selected one.
+// choosing the selected row again) emits `rowChosen(row)` as the row becomes the selected one.
 #include "app/Configuration.h"
 
 #include <QListView>
@@ -17,7 +16,7 @@ class SideBarCellDelegate;
 class SideBarTableView : public QListView {
     Q_OBJECT
 public:
-    explicit SideBarTableView(QWidget* parent = nullptr);
+    SideBarTableView(const SideBarConfiguration& configuration, QWidget* parent = nullptr);
 
     // The rows shown; absent reads as none.
     void setSidebarRows(std::optional<std::vector<SideBarItem>> rows);
@@ -25,6 +24,9 @@ public:
     void reloadData();
     void selectRow(int row);
     int selectedRow() const;
+
+signals:
+    void rowChosen(int row);
 
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;

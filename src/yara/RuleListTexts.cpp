@@ -15,6 +15,6 @@ RuleRow ruleRow(size_t row, const YaraRule& rule) {
     return texts;
 }
 
-std::string ruleCountText(const std::vector<YaraRule>& shown) { return std::to_string(shown.size()); }
+std::string ruleCountText(size_t shown) { return std::to_string(shown); }
 
 }  // namespace tarnwick

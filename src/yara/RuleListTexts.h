@@ -19,6 +19,6 @@ struct RuleRow {
 RuleRow ruleRow(size_t row, const YaraRule& rule);
 
 // How many rules the shown list holds, in plain decimal.
-std::string ruleCountText(const std::vector<YaraRule>& shown);
+std::string ruleCountText(size_t shown);
 
 }  // namespace tarnwick

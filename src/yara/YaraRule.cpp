@@ -38,6 +38,10 @@ bool YaraRule::matchesFilter(const std::string& filter) const {
     return unicode::containsIgnoringCase(fields_->name, filter);
 }
 
+bool YaraRule::filterNarrows(const std::string& earlier, const std::string& later) {
+    return unicode::containsIgnoringCase(later, earlier);
+}
+
 void YaraRule::enrichFromIndex(const nlohmann::json& index) {
     if (!index.is_object() || !index.contains(fields_->name)) return;
     enrichFrom(index);

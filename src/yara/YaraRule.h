@@ -77,6 +77,9 @@ public:
 
     // True when the name holds the filter text, letter case ignored.
     bool matchesFilter(const std::string& filter) const;
+    // Whether every rule the filter `later` leaves is one that `earlier` leaves too (`later`
+    // holds `earlier`), so that a search that grew need only look at what it showed before.
+    static bool filterNarrows(const std::string& earlier, const std::string& later);
 
     // Sets the six enrichment fields from the entry under this rule's name in an index document
     // (a missing key clears its field). A rule the document does not name keeps what it has.

@@ -91,6 +91,39 @@ std::vector<std::string> includeViolations(const fs::path& src) {
     return violations;
 }
 
+// The window hears the core through one adapter and reaches the central model only where the
+// application starts: "file:line: what is wrong" for every other ui/ file that names the
+// notification centre, its `std::any` payloads, or `sharedModel()`.
+std::vector<std::string> windowViolations(const fs::path& src) {
+    static const std::set<std::string> adapter = {"ui/CoreEvents.h", "ui/CoreEvents.cpp"};
+    static const std::set<std::string> applicationStart = {"ui/AppDelegate.h", "ui/AppDelegate.cpp"};
+    static const std::regex notificationCentre(R"re(^\s*#\s*include\s*"platform/NotificationCenter\.h")re");
+    static const std::regex anyPayload(R"(\bstd::any(_cast)?\b|#\s*include\s*<any>)");
+    static const std::regex centralModel(R"(\bsharedModel\s*\()");
+    std::vector<std::string> violations;
+    if (!fs::exists(src / "ui")) return violations;
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::recursive_directory_iterator(src / "ui"))
+        if (entry.is_regular_file() && (entry.path().extension() == ".h" || entry.path().extension() == ".cpp"))
+            files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    for (const fs::path& file : files) {
+        const std::string where = fs::relative(file, src).generic_string();
+        std::ifstream in(file);
+        std::string line;
+        for (int number = 1; std::getline(in, line); ++number) {
+            const std::string at = where + ":" + std::to_string(number) + ": ";
+            if (!adapter.count(where) && std::regex_search(line, notificationCentre))
+                violations.push_back(at + "includes the notification centre, which only ui/CoreEvents may");
+            if (!adapter.count(where) && std::regex_search(line, anyPayload))
+                violations.push_back(at + "unpacks std::any, which only ui/CoreEvents may");
+            if (!applicationStart.count(where) && std::regex_search(line, centralModel))
+                violations.push_back(at + "calls sharedModel(), which only the application start may");
+        }
+    }
+    return violations;
+}
+
 TEST(Layering, EveryIncludeUnderSrcGoesDownTheLayers) {
     const auto violations = includeViolations(fs::path(TARNWICK_SOURCE_DIR) / "src");
     for (const std::string& violation : violations) ADD_FAILURE() << violation;
@@ -117,6 +150,33 @@ TEST(Layering, UpwardIncludesAreNamedWithFileAndLine) {
                                                  "scan/Driver.cpp:2: scan/ may not include update/XProtectUpdate.h",
                                                  "yago/Lexer.cpp:2: yago/ may not include platform/Log.h",
                                              }));
+}
+
+TEST(Layering, TheWindowHearsTheCoreThroughItsAdapterAlone) {
+    const auto violations = windowViolations(fs::path(TARNWICK_SOURCE_DIR) / "src");
+    for (const std::string& violation : violations) ADD_FAILURE() << violation;
+    EXPECT_TRUE(violations.empty());
+}
+
+TEST(Layering, WindowFilesThatReachPastTheAdapterAreNamedWithFileAndLine) {
+    test::TempDir src;
+    src.write("ui/CoreEvents.cpp", "#include \"platform/NotificationCenter.h\"\n#include <any>\nstd::any_cast<int>(x);\n");
+    src.write("ui/AppDelegate.cpp", "MainWindow window(sharedModel());\n");
+    src.write("ui/rules/RulesPanel.cpp",
+              "#include \"ui/CoreEvents.h\"\n"
+              "  # include \"platform/NotificationCenter.h\"\n"
+              "const auto* p = std::any_cast<int>(&n.object);\n"
+              "TarnwickModel& m = sharedModel ();\n"
+              "// no sharedModelLike() call here\n");
+    src.write("ui/theme/Theme.h", "#include <any>\n");
+    src.write("app/TarnwickModel.cpp", "TarnwickModel& sharedModel() { static TarnwickModel m; return m; }\n");
+    EXPECT_EQ(windowViolations(src.path()),
+              (std::vector<std::string>{
+                  "ui/rules/RulesPanel.cpp:2: includes the notification centre, which only ui/CoreEvents may",
+                  "ui/rules/RulesPanel.cpp:3: unpacks std::any, which only ui/CoreEvents may",
+                  "ui/rules/RulesPanel.cpp:4: calls sharedModel(), which only the application start may",
+                  "ui/theme/Theme.h:1: unpacks std::any, which only ui/CoreEvents may",
+              }));
 }
 
 }  // namespace

@@ -75,6 +75,11 @@ TEST_F(History, AScanGoesFromRunningThroughAStopToComplete) {
     ASSERT_TRUE(done.scanEndTime);
     EXPECT_GE(*done.scanEndTime, done.scanStartTime);
     EXPECT_FALSE(model.isScanAborted(scan));
+    // One record looked up by its uid is the stored one; a uid never started has none.
+    ASSERT_TRUE(model.scan(scan.uid));
+    EXPECT_EQ(model.scan(scan.uid)->scanStatus, ScanStatusValues::complete);
+    EXPECT_EQ(model.scan(scan.uid)->fileCount, 42);
+    EXPECT_FALSE(model.scan(scan.uid + 1000));
 
     test::drainMainQueue();
     EXPECT_EQ(recorder.count(scanNote), 3u) << "added, stopped, finished";

@@ -6,11 +6,12 @@
 #include "models/NotificationNames.h"
 #include "platform/NotificationCenter.h"
 #include "support/WindowFixture.h"
-#include "ui/PanelRegistry.h"
-#include "ui/lists/ExtensionsSplitViewController.h"
-#include "ui/lists/GKChecksSplitViewController.h"
-#include "ui/lists/PluginsSplitViewController.h"
-#include "ui/status/XProtectRightViewController.h"
+#include "ui/CoreEvents.h"
+#include "ui/lists/ExtensionsList.h"
+#include "ui/lists/GKChecksList.h"
+#include "ui/lists/ListPanel.h"
+#include "ui/lists/PluginsList.h"
+#include "ui/status/StatusStrip.h"
 #include "ui/theme/FlatButton.h"
 #include "ui/theme/RecordListView.h"
 
@@ -127,9 +128,10 @@ private:
     int saved_ = -1;
 };
 
-// A panel as the window makes it, from its sidebar row's interface and controller.
+// A panel as the window makes it for its sidebar row.
 struct Panel {
-    std::unique_ptr<QWidget> root;
+    CoreEvents events;
+    std::unique_ptr<ListPanel> root;
     RecordListView* list = nullptr;
     QLineEdit* search = nullptr;
     FlatButton* count = nullptr;
@@ -137,12 +139,10 @@ struct Panel {
     InstalledTableView* installed = nullptr;
 
     explicit Panel(const QString& member) {
-        static const std::map<QString, std::pair<std::string, std::string>> rows = {
-            {"plugins", {"Plugins", "BlacklistedPluginsViewID"}},
-            {"extensions", {"Extensions", "BlacklistedExtensionsViewID"}},
-            {"gatekeeper", {"GKChecks", "GKChecksSplitViewID"}}};
-        const auto& [storyboard, controller] = rows.at(member);
-        root.reset(PanelRegistry::standard().instantiate(storyboard, controller, nullptr));
+        TarnwickModel& model = sharedModel();
+        if (member == "plugins") root = std::make_unique<ListPanel>(pluginsList(model), events, model);
+        if (member == "extensions") root = std::make_unique<ListPanel>(extensionsList(model), events, model);
+        if (member == "gatekeeper") root = std::make_unique<ListPanel>(gkChecksList(model), events, model);
         list = root->findChild<RecordListView*>();
         search = root->findChild<QLineEdit*>(QStringLiteral("searchField"));
         count = root->findChild<ListLeftView*>()->countButton();
@@ -187,7 +187,7 @@ private slots:
     void initTestCase() {
         QVERIFY(infoLogging);
         writeFixtureMac();
-        XProtectRightViewController::setRelaunch([] {});
+        StatusStrip::setRelaunch([] {});
     }
 
     void eachPanelIsItsMemberWithItsNames_data() {
@@ -208,9 +208,10 @@ private slots:
         QFETCH(QString, installed);
         QFETCH(int, entries);
         Panel panel(member);
-        if (member == "plugins") QVERIFY(qobject_cast<PluginsSplitViewController*>(panel.root.get()));
-        if (member == "extensions") QVERIFY(qobject_cast<ExtensionsSplitViewController*>(panel.root.get()));
-        if (member == "gatekeeper") QVERIFY(qobject_cast<GKChecksSplitViewController*>(panel.root.get()));
+        const std::map<QString, QString> panelNames = {{"plugins", "pluginsSplitViewController"},
+                                                       {"extensions", "extensionsSplitViewController"},
+                                                       {"gatekeeper", "gkChecksSplitViewController"}};
+        QCOMPARE(panel.root->objectName(), panelNames.at(member));
         QVERIFY(panel.list && panel.search && panel.count && panel.detail);
         QCOMPARE(panel.search->accessibleName(), search);
         QCOMPARE(panel.list->accessibleName(), list);
@@ -223,7 +224,7 @@ private slots:
 
         // The status strip is shown without its pane toggle.
         QVERIFY(panel.show());
-        auto* strip = panel.root->findChild<XProtectRightViewController*>();
+        auto* strip = panel.root->findChild<StatusStrip*>();
         QVERIFY(strip && strip->isVisible());
         QVERIFY(!strip->findChild<FlatButton*>(QStringLiteral("toggleRightButton"))->isVisible());
     }
@@ -299,7 +300,10 @@ private slots:
         QCOMPARE(panel.list->selectedRow(), row);
     }
 
-    void aSelectionWithoutAnIndexOrFromAnotherListChangesNothing() {
+    // The detail follows its own list's rowChosen alone: a row outside the list, a choice in
+    // another panel's list, and the selection notice the lists once posted on the core's bus change
+    // nothing.
+    void aRowOutsideTheListOrFromAnotherListChangesNothing() {
         Panel panel("plugins");
         Panel other("plugins");
         const int row = panel.rowOf(flash);
@@ -308,10 +312,10 @@ private slots:
         NotificationCenter& center = NotificationCenter::defaultCenter();
         const int elsewhere = (row + 1) % 3;
         center.post(selection);
-        center.post(selection, {}, UserInfo{{"index", std::string("1")}});
-        center.post(selection, {}, UserInfo{{"index", 3}});
-        center.post(selection, {}, UserInfo{{"index", -1}});
-        center.post(selection, static_cast<QObject*>(other.list), UserInfo{{"index", elsewhere}});
+        center.post(selection, {}, UserInfo{{"index", elsewhere}});
+        emit panel.list->rowChosen(3);
+        emit panel.list->rowChosen(-1);
+        emit other.list->rowChosen(elsewhere);
         QCOMPARE(panel.detail->titleTextField()->text(), QString::fromStdString(flash));
         // The other panel's detail heard its own list.
         QVERIFY(!other.detail->titleTextField()->text().isEmpty());

@@ -4,17 +4,16 @@
 #include "models/NotificationNames.h"
 #include "platform/NotificationCenter.h"
 #include "support/WindowFixture.h"
-#include "ui/MainContentViewController.h"
-#include "ui/MainWindowController.h"
-#include "ui/PrimarySplitViewController.h"
+#include "ui/MainWindow.h"
+#include "ui/SideBar.h"
 #include "ui/SideBarTableView.h"
-#include "ui/SideBarViewController.h"
 #include "ui/WindowFrame.h"
 #include "ui/theme/Popover.h"
 
 #include <QAccessible>
 #include <QFile>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <filesystem>
@@ -28,12 +27,7 @@ using namespace tarnwick::ui;
 class MainWindowTest : public QObject {
     Q_OBJECT
 
-    static SideBarTableView* table(MainWindowController& window) {
-        return window.splitViewController()->sidebarSplitViewItem()->sidebarTableView();
-    }
-    static MainContentViewController* content(MainWindowController& window) {
-        return window.splitViewController()->mainContentSplitViewItem();
-    }
+    static SideBarTableView* table(MainWindow& window) { return window.sideBar()->table(); }
     static void clickRow(SideBarTableView* view, int row) {
         const QRect rect = view->visualRect(view->model()->index(row, 0));
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
@@ -43,22 +37,22 @@ private slots:
     // Runs first: nothing has been launched for this user yet.
     void theFirstLaunchShowsTheMakerPopoverAndLaterOnesDoNot() {
         {
-            MainWindowController first;
+            MainWindow first(sharedModel());
             first.show();
             QVERIFY(QTest::qWaitForWindowExposed(&first));
-            SideBarViewController* sidebar = first.splitViewController()->sidebarSplitViewItem();
-            QTRY_VERIFY(sidebar->aboutPopover() && sidebar->aboutPopover()->isShown());
-            sidebar->aboutPopover()->close();
+            SideBar* sidebar = first.sideBar();
+            QTRY_VERIFY(sidebar->makerPopover() && sidebar->makerPopover()->isShown());
+            sidebar->makerPopover()->close();
         }
-        MainWindowController later;
+        MainWindow later(sharedModel());
         later.show();
         QVERIFY(QTest::qWaitForWindowExposed(&later));
         QTest::qWait(200);
-        QVERIFY(!later.splitViewController()->sidebarSplitViewItem()->aboutPopover());
+        QVERIFY(!later.sideBar()->makerPopover());
     }
 
     void theSidebarListsTheFivePanelsInOrderAndShowsTheFirst() {
-        MainWindowController window;
+        MainWindow window(sharedModel());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         SideBarTableView* view = table(window);
@@ -73,18 +67,18 @@ private slots:
             QCOMPARE(list->text(QAccessible::Name), QStringLiteral("Sidebar"));
         }
         QCOMPARE(view->selectedRow(), 0);
-        QCOMPARE(content(window)->currentIndex(), std::optional<int>(0));
-        QCOMPARE(content(window)->currentPanel(), content(window)->mainviews()[0].data());
-        QVERIFY(content(window)->currentPanel()->isVisible());
+        QCOMPARE(window.currentIndex(), std::optional<int>(0));
+        QCOMPARE(window.currentPanel(), window.panels()[0].data());
+        QVERIFY(window.currentPanel()->isVisible());
     }
 
     void choosingRowsSwitchesPanelsAndKeepsEachInstance() {
-        MainWindowController window;
+        MainWindow window(sharedModel());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         SideBarTableView* view = table(window);
-        MainContentViewController* area = content(window);
-        const std::vector<QPointer<QWidget>> panels = area->mainviews();
+        MainWindow* area = &window;
+        const std::vector<QPointer<QWidget>> panels = area->panels();
         QCOMPARE(panels.size(), size_t(5));
 
         clickRow(view, 2);
@@ -98,45 +92,47 @@ private slots:
         QCOMPARE(area->currentPanel(), panels[3].data());
 
         // Choosing the selected row again announces it again and shows the same panel.
-        int announced = 0;
-        const auto token = NotificationCenter::defaultCenter().addObserver(
-            name(TarnwickNotificationNames::sideBarTableSelectionNotification), [&](const Notification&) { ++announced; });
+        QSignalSpy announced(window.sideBar(), &SideBar::rowChosen);
         clickRow(view, 3);
-        NotificationCenter::defaultCenter().removeObserver(token);
-        QCOMPARE(announced, 1);
+        QCOMPARE(announced.size(), 1);
+        QCOMPARE(announced.first().first().toInt(), 3);
         QCOMPARE(area->currentPanel(), panels[3].data());
 
         // The last row is the Gatekeeper panel.
         clickRow(view, 4);
         QCOMPARE(area->currentPanel(), panels[4].data());
         QVERIFY(panels[4]->findChild<QWidget*>(QStringLiteral("gkChecksTableView")));
-        QCOMPARE(area->mainviews().size(), size_t(5));
-        for (size_t i = 0; i < panels.size(); ++i) QCOMPARE(area->mainviews()[i].data(), panels[i].data());
+        QCOMPARE(area->panels().size(), size_t(5));
+        for (size_t i = 0; i < panels.size(); ++i) QCOMPARE(area->panels()[i].data(), panels[i].data());
     }
 
-    void aSelectionNoticeWithoutAnIndexChangesNothing() {
-        MainWindowController window;
+    // The sidebar reaches the panels through its signal alone: the notice it once posted on the
+    // core's bus, with or without an index, moves nothing.
+    void aSelectionNoticeOnTheCoresBusChangesNothing() {
+        MainWindow window(sharedModel());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         clickRow(table(window), 1);
-        QWidget* shown = content(window)->currentPanel();
+        QWidget* shown = window.currentPanel();
         NotificationCenter::defaultCenter().post(name(TarnwickNotificationNames::sideBarTableSelectionNotification));
         NotificationCenter::defaultCenter().post(name(TarnwickNotificationNames::sideBarTableSelectionNotification), {},
                                                  UserInfo{{"index", std::string("2")}});
-        QCOMPARE(content(window)->currentIndex(), std::optional<int>(1));
-        QCOMPARE(content(window)->currentPanel(), shown);
+        NotificationCenter::defaultCenter().post(name(TarnwickNotificationNames::sideBarTableSelectionNotification), {},
+                                                 UserInfo{{"index", 3}});
+        QCOMPARE(window.currentIndex(), std::optional<int>(1));
+        QCOMPARE(window.currentPanel(), shown);
     }
 
     void theSidebarKeepsItsWidthWhenTheWindowResizes() {
-        MainWindowController window;
+        MainWindow window(sharedModel());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        SideBarViewController* sidebar = window.splitViewController()->sidebarSplitViewItem();
+        SideBar* sidebar = window.sideBar();
         for (const QSize size : {QSize(800, 500), QSize(1600, 1000), QSize(1100, 720)}) {
             window.resize(size);
             QTRY_COMPARE(window.size(), size);
             QCOMPARE(sidebar->width(), 90);
-            QWidget* panel = content(window)->currentPanel();
+            QWidget* panel = window.currentPanel();
             // The panel takes the rest of the width, beside the one-point divider.
             QCOMPARE(panel->width(), window.centralWidget()->width() - 90 - 1);
         }
@@ -157,12 +153,12 @@ private slots:
         }
         QCOMPARE(readStoredFrame(), std::nullopt);
         {
-            MainWindowController window;
-            QCOMPARE(QRect(window.pos(), window.size()), MainWindowController::defaultFrame());
+            MainWindow window(sharedModel());
+            QCOMPARE(QRect(window.pos(), window.size()), MainWindow::defaultFrame());
         }
         // A frame is kept when the window closes and given back on the next start.
         {
-            MainWindowController window;
+            MainWindow window(sharedModel());
             window.show();
             QVERIFY(QTest::qWaitForWindowExposed(&window));
             window.resize(900, 640);
@@ -170,7 +166,7 @@ private slots:
             window.close();
         }
         QCOMPARE(readStoredFrame()->size(), QSize(900, 640));
-        MainWindowController again;
+        MainWindow again(sharedModel());
         QCOMPARE(again.size(), QSize(900, 640));
     }
 

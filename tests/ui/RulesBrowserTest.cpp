@@ -5,22 +5,20 @@
 #include "models/NotificationNames.h"
 #include "platform/NotificationCenter.h"
 #include "support/WindowFixture.h"
-#include "ui/rules/FilesTableModel.h"
 #include "ui/rules/PathTextField.h"
-#include "ui/rules/RuleTableModel.h"
+#include "ui/CoreEvents.h"
+#include "ui/rulefiles/RuleFilesModel.h"
+#include "ui/rulefiles/RuleFilesPane.h"
+#include "ui/rules/RuleDetail.h"
+#include "ui/rules/RuleList.h"
+#include "ui/rules/RuleListModel.h"
+#include "ui/rules/RulesPanel.h"
 #include "ui/rules/SegmentedControl.h"
-#include "ui/rules/YaraFilesTableView.h"
-#include "ui/rules/YaraLeftViewController.h"
-#include "ui/rules/YaraRightFileViewController.h"
-#include "ui/rules/YaraRightFilesViewController.h"
-#include "ui/rules/YaraRightViewController.h"
-#include "ui/rules/YaraRuleDetailViewController.h"
-#include "ui/rules/YaraRuleTableView.h"
-#include "ui/rules/YaraSplitViewController.h"
-#include "ui/status/XProtectRightViewController.h"
+#include "ui/status/StatusStrip.h"
 #include "ui/theme/ActivitySpinner.h"
 #include "ui/theme/FileManager.h"
 #include "ui/theme/FlatButton.h"
+#include "ui/theme/RecordListView.h"
 #include "ui/theme/ThemeValues.h"
 #include "ui/theme/VerticalExpandingNSTextView.h"
 #include "yara/RuleRendering.h"
@@ -57,14 +55,21 @@ class RulesBrowserTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<test::LoopbackServer> index_;
-    std::unique_ptr<YaraSplitViewController> panel_;
+    std::unique_ptr<CoreEvents> events_;
+    std::unique_ptr<RulesPanel> panel_;
     std::string extraRules_;
     std::string brokenRules_;
 
-    YaraLeftViewController* list() const { return panel_->leftSplitViewItem(); }
-    YaraRuleTableView* table() const { return list()->yaraRuleTableView(); }
-    YaraRuleDetailViewController* detail() const { return panel_->rightSplitViewItem()->detailViewController(); }
-    YaraRightFilesViewController* files() const { return panel_->right2SplitViewItem()->fileViewController(); }
+    RuleList* list() const { return panel_->ruleList(); }
+    RecordListView* table() const { return list()->yaraRuleTableView(); }
+    RuleDetail* detail() const { return panel_->ruleDetail(); }
+    RuleFilesPane* files() const { return panel_->ruleFilesPane(); }
+    // A second rule-files pane, as the scanner holds.
+    std::unique_ptr<RuleFilesPane> makeFilesPane() const {
+        TarnwickModel& model = sharedModel();
+        return std::make_unique<RuleFilesPane>(model._yara, model._scanHistory, *events_,
+                                               model.configuration.error_msg_timeout);
+    }
 
     QStringList shownNames() const {
         QStringList names;
@@ -142,7 +147,9 @@ private slots:
         index_->start();
         setenv("TARNWICK_ENRICH_URL", index_->url().c_str(), 1);
 
-        panel_ = std::make_unique<YaraSplitViewController>();
+        events_ = std::make_unique<CoreEvents>();
+        TarnwickModel& model = sharedModel();
+        panel_ = std::make_unique<RulesPanel>(model._yara, model._scanHistory, model.configuration, *events_, model);
         panel_->resize(1200, 760);
         panel_->show();
         QVERIFY(QTest::qWaitForWindowExposed(panel_.get()));
@@ -153,6 +160,7 @@ private slots:
 
     void cleanupTestCase() {
         panel_.reset();
+        events_.reset();
         QTRY_VERIFY(sharedModel()._plugins.pendingEnrichments() == 0 &&
                     sharedModel()._extensions.pendingEnrichments() == 0);
         index_.reset();
@@ -280,7 +288,7 @@ private slots:
 
     void asciiAndRawRenderTheSameRule() {
         clickRule("Alpha_Links");
-        const YaraRule rule = table()->yaraRules()[static_cast<size_t>(rowOf("Alpha_Links"))];
+        const YaraRule rule = list()->rulesModel()->rule(rowOf("Alpha_Links"));
         const QString ascii = QString::fromStdString(renderRule(DisplayType::ASCII, rule));
         const QString raw = QString::fromStdString(renderRule(DisplayType::RAW, rule));
         QVERIFY(ascii.contains("RANSOM"));
@@ -288,15 +296,15 @@ private slots:
         QTextEdit* text = detail()->ruleTextView();
         QCOMPARE(text->toPlainText(), ascii);
         SegmentedControl* control = detail()->ruleViewTypeSegmentedControl();
-        QTest::mouseClick(control->segment(YaraRuleDetailViewController::RAW), Qt::LeftButton);
-        QCOMPARE(detail()->currentRuleDisplayType(), YaraRuleDetailViewController::RAW);
+        QTest::mouseClick(control->segment(RuleDetail::RAW), Qt::LeftButton);
+        QCOMPARE(detail()->currentRuleDisplayType(), RuleDetail::RAW);
         QCOMPARE(text->toPlainText(), raw);
         // Another rule keeps the display type.
         clickRule("Beta_Named");
-        const YaraRule beta = table()->yaraRules()[static_cast<size_t>(rowOf("Beta_Named"))];
+        const YaraRule beta = list()->rulesModel()->rule(rowOf("Beta_Named"));
         QCOMPARE(text->toPlainText(), QString::fromStdString(renderRule(DisplayType::RAW, beta)));
         clickRule("Alpha_Links");
-        QTest::mouseClick(control->segment(YaraRuleDetailViewController::ASCII), Qt::LeftButton);
+        QTest::mouseClick(control->segment(RuleDetail::ASCII), Qt::LeftButton);
         QCOMPARE(text->toPlainText(), ascii);
         // Read only, never wrapped, 15 points inside.
         QVERIFY(text->isReadOnly());
@@ -312,7 +320,7 @@ private slots:
         QCOMPARE(split->sizes().at(2), 300);
         QVERIFY(listWidth >= 200 && listWidth <= 350);
         QVERIFY(split->sizes().at(1) >= 500);
-        auto* toggle = panel_->rightSplitViewItem()->mainContentViewController()->findChild<FlatButton*>("toggleRightButton");
+        auto* toggle = panel_->statusStrip()->findChild<FlatButton*>("toggleRightButton");
         QVERIFY(toggle->isVisible());
 
         QTest::mouseClick(toggle, Qt::LeftButton);
@@ -324,7 +332,7 @@ private slots:
         QCOMPARE(split->sizes().at(0), listWidth);
         QCOMPARE(split->sizes().at(1), detailWidth + 300);
         // Another panel's strip does not fold this one.
-        XProtectRightViewController otherStrip;
+        StatusStrip otherStrip(*events_, sharedModel());
         otherStrip.toggleRightSplitItem();
         QVERIFY(panel_->filesPaneFolded());
 
@@ -332,7 +340,7 @@ private slots:
         QTRY_VERIFY(!panel_->isAnimating());
         QVERIFY(!panel_->filesPaneFolded());
         QCOMPARE(split->sizes().at(2), 300);
-        QCOMPARE(panel_->right2SplitViewItem()->width(), 300);
+        QCOMPARE(files()->width(), 300);
         QCOMPARE(split->sizes().at(0), listWidth);
         QCOMPARE(split->sizes().at(1), detailWidth);
         QCOMPARE(panel_->width(), windowWidth);
@@ -357,7 +365,8 @@ private slots:
 
     void whileAScanRunsFilesAreNeitherAddedNorRemoved() {
         // A second pane, as the scanner holds, hears the count itself.
-        YaraRightFilesViewController second;
+        const std::unique_ptr<RuleFilesPane> pane = makeFilesPane();
+        RuleFilesPane& second = *pane;
         second.show();
         postScanCount(1);
         QCOMPARE(second.activeScanCount(), int64_t(1));
@@ -377,7 +386,7 @@ private slots:
         // Removing asks for a file first, then refuses.
         QTest::mouseClick(second.removeFileButton(), Qt::LeftButton);
         QCOMPARE(second.errorTextField()->text(), QStringLiteral("Select a file to remove"));
-        YaraFilesTableView* secondTable = second.filesTableView();
+        RecordListView* secondTable = second.filesTableView();
         QTest::mouseClick(secondTable->viewport(), Qt::LeftButton, {},
                           secondTable->visualRect(secondTable->model()->index(0, 0)).center());
         QCOMPARE(second.currentIndex().value_or(-1), 0);
@@ -418,10 +427,10 @@ private slots:
         QCOMPARE(files()->filesCountTextField()->text(), QStringLiteral("2 Rule Files"));
 
         // The added file's row shows its path and its rule count; removing it takes its rules.
-        YaraFilesTableView* view = files()->filesTableView();
+        RecordListView* view = files()->filesTableView();
         const QModelIndex added = view->model()->index(1, 0);
         QCOMPARE(added.data().toString(), QString::fromStdString(extraRules_));
-        QCOMPARE(added.data(FilesTableModel::RuleCountRole).toString(), QStringLiteral("2"));
+        QCOMPARE(added.data(RuleFilesModel::RuleCountRole).toString(), QStringLiteral("2"));
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(added).center());
         QCOMPARE(files()->currentIndex().value_or(-1), 1);
         QTest::mouseClick(files()->removeFileButton(), Qt::LeftButton);
@@ -435,7 +444,8 @@ private slots:
     }
 
     void aDroppedRuleFileIsAdded() {
-        YaraRightFilesViewController pane;
+        const std::unique_ptr<RuleFilesPane> owned = makeFilesPane();
+        RuleFilesPane& pane = *owned;
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(QString::fromStdString(extraRules_))});
         QVERIFY(dropOn(&pane, data));

@@ -8,23 +8,20 @@
 #include "scan/ScanJson.h"
 #include "support/TestSupport.h"
 #include "support/WindowFixture.h"
+#include "ui/CoreEvents.h"
+#include "ui/rulefiles/RuleFilesPane.h"
+#include "ui/scanner/MatchesPane.h"
+#include "ui/scanner/MatchesTable.h"
+#include "ui/scanner/MatchesTableModel.h"
 #include "ui/scanner/ScanExport.h"
-#include "ui/scanner/ScansBottomViewController.h"
-#include "ui/scanner/ScansPrimaryLeftViewController.h"
-#include "ui/scanner/ScansPrimarySplitViewController.h"
-#include "ui/scanner/ScansRightFileViewController.h"
-#include "ui/scanner/ScansSecondarySplitViewController.h"
-#include "ui/scanner/ScansTopViewController.h"
+#include "ui/scanner/ScannerPanel.h"
+#include "ui/scanner/ScansTable.h"
+#include "ui/scanner/ScansTableModel.h"
 #include "ui/scanner/TargetChooserDialog.h"
-#include "ui/scanner/YaraScanDetailsTableModel.h"
-#include "ui/scanner/YaraScanDetailsTableView.h"
-#include "ui/scanner/YaraScansTableModel.h"
-#include "ui/scanner/YaraScansTableView.h"
 #include "ui/theme/ActivitySpinner.h"
 #include "ui/theme/FileManager.h"
 #include "ui/theme/FlatButton.h"
 #include "ui/theme/PaintedContainers.h"
-#include "ui/NotificationObserver.h"
 
 #include <QFileDialog>
 #include <QLabel>
@@ -68,19 +65,17 @@ class ScannerPanelTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<test::TempDir> files_;
-    ScansPrimarySplitViewController* panel_ = nullptr;
+    std::unique_ptr<CoreEvents> events_;
+    ScannerPanel* panel_ = nullptr;
     // The directory scan with matches, made by the file-count test and used by the later ones.
     int64_t matchingUid_ = 0;
     size_t matchCount_ = 0;
     std::filesystem::path commaFile_;
 
-    ScansPrimaryLeftViewController* left() const { return panel_->scansSplitViewItem(); }
-    ScansTopViewController* top() const { return left()->secondarySplitViewController()->scansInfoSplitViewItem(); }
-    ScansBottomViewController* bottom() const {
-        return left()->secondarySplitViewController()->scanDetailsSplitViewItem();
-    }
-    YaraScansTableView* scansView() const { return top()->yaraScansTableView(); }
-    YaraScansTableModel* scansModel() const { return scansView()->scansModel(); }
+    ScannerPanel* left() const { return panel_; }
+    MatchesPane* bottom() const { return panel_->matchesPane(); }
+    ScansTable* scansView() const { return panel_->scansTable(); }
+    ScansTableModel* scansModel() const { return scansView()->scansModel(); }
 
     // Types the target and presses Scan; `done` is the finished record of the scan that started.
     void scanThroughTheField(const std::filesystem::path& target, std::optional<YaraScan>& done) {
@@ -121,7 +116,9 @@ class ScannerPanelTest : public QObject {
 private slots:
     void initTestCase() {
         files_ = std::make_unique<test::TempDir>();
-        panel_ = new ScansPrimarySplitViewController();
+        events_ = std::make_unique<CoreEvents>();
+        TarnwickModel& model = sharedModel();
+        panel_ = new ScannerPanel(model._yaraScans, model._scanHistory, model._yara, model.configuration, *events_);
         panel_->resize(1100, 700);
         panel_->show();
         QVERIFY(QTest::qWaitForWindowExposed(panel_));
@@ -134,6 +131,7 @@ private slots:
         // Every scan this test started ends before the process does.
         QTRY_COMPARE_WITH_TIMEOUT(sharedModel()._scanHistory.activeScanCount(), int64_t(0), 60000);
         delete panel_;
+        events_.reset();
         files_.reset();
     }
 
@@ -155,8 +153,8 @@ private slots:
             QCOMPARE(widget->accessibleName(), QString::fromLatin1(accessible));
         }
         // The rule-files pane sits on the right at its one width.
-        QVERIFY(panel_->filesSplitViewItem()->isVisible());
-        QCOMPARE(panel_->filesSplitViewItem()->width(), 300);
+        QVERIFY(panel_->ruleFilesPane()->isVisible());
+        QCOMPARE(panel_->ruleFilesPane()->width(), 300);
     }
 
     void theActiveScanTextFollowsTheCount_data() {
@@ -176,7 +174,7 @@ private slots:
         QCOMPARE(left()->activeScanTextField()->text(), text);
         QVERIFY(left()->activeScanTextField()->isVisible());
         QCOMPARE(left()->scanAnimation()->isAnimating(), spinning);
-        QCOMPARE(top()->activeScanCount(), std::optional<int64_t>(count));
+        QCOMPARE(left()->activeScanCount(), std::optional<int64_t>(count));
         // A notice without an integer count changes nothing.
         NotificationCenter::defaultCenter().post(name(TarnwickNotificationNames::yaraScanCountUpdateNotification), {},
                                                  {{"activeScanCount", std::string("3")}});
@@ -208,8 +206,8 @@ private slots:
                     countsShown << from.data().toString();
                 });
         connect(scansModel(), &QAbstractItemModel::modelReset, this, [&] { ++resets; });
-        const auto updates = std::make_unique<NotificationObserver>(
-            name(TarnwickNotificationNames::yaraScanUpdateNotification), this, [&](const Notification&) { ++scanUpdates; });
+        QObject hearing;  // the counting below stops with it
+        connect(events_.get(), &CoreEvents::scansUpdated, &hearing, [&] { ++scanUpdates; });
 
         std::optional<YaraScan> scanned;
         scanThroughTheField(files_->path() / "tree", scanned);
@@ -226,7 +224,7 @@ private slots:
         for (const auto& [from, to] : changes) {
             QCOMPARE(from, to);
             QCOMPARE(from.row(), row);
-            QCOMPARE(from.column(), YaraScansTableModel::fileCountColumn);
+            QCOMPARE(from.column(), ScansTableModel::fileCountColumn);
         }
         for (const QString& shown : countsShown) QCOMPARE(shown.toInt() % 100, 0);
         // The table was rebuilt only for the scan's own record changes, never for progress.
@@ -235,11 +233,11 @@ private slots:
 
         // The finished row shows the record.
         const auto cell = [&](int column) { return scansModel()->index(row, column).data().toString(); };
-        QCOMPARE(cell(YaraScansTableModel::fileCountColumn), QString::number(fileCount));
+        QCOMPARE(cell(ScansTableModel::fileCountColumn), QString::number(fileCount));
         QCOMPARE(cell(1), QString::number(matchCount_));
-        QCOMPARE(scansModel()->index(row, 0).data(YaraScansTableModel::ImageNameRole).toString(),
+        QCOMPARE(scansModel()->index(row, 0).data(ScansTableModel::ImageNameRole).toString(),
                  QStringLiteral("red_dot"));
-        QCOMPARE(cell(YaraScansTableModel::targetColumn), qpath(files_->path() / "tree"));
+        QCOMPARE(cell(ScansTableModel::targetColumn), qpath(files_->path() / "tree"));
     }
 
     void theStopButtonFollowsTheSelectedScansStatus() {
@@ -248,17 +246,16 @@ private slots:
         const size_t before = sharedModel()._scanHistory.scans().size();
         // At a progress notice the scan is still running: select it there and press Stop.
         std::optional<bool> enabledWhileRunning;
-        const auto progress = std::make_unique<NotificationObserver>(
-            name(TarnwickNotificationNames::scanUpdateFileCountNotification), this, [&](const Notification& notice) {
-                if (enabledWhileRunning) return;
-                const auto uid = notice.info<int64_t>("uid");
-                const std::optional<int> row = uid ? scansModel()->rowOfUid(*uid) : std::nullopt;
-                if (!row || scansModel()->scans()[static_cast<size_t>(*row)].scanStatus != ScanStatusValues::running)
-                    return;
-                clickScanRow(*uid);
-                enabledWhileRunning = left()->stopButton()->isEnabled();
-                QTest::mouseClick(left()->stopButton(), Qt::LeftButton);
-            });
+        QObject hearing;  // the handler below stops with it
+        connect(events_.get(), &CoreEvents::scanProgress, &hearing, [&](qint64 uid, qint64) {
+            if (enabledWhileRunning) return;
+            const std::optional<int> row = scansModel()->rowOfUid(uid);
+            if (!row || scansModel()->scans()[static_cast<size_t>(*row)].scanStatus != ScanStatusValues::running)
+                return;
+            clickScanRow(uid);
+            enabledWhileRunning = left()->stopButton()->isEnabled();
+            QTest::mouseClick(left()->stopButton(), Qt::LeftButton);
+        });
         left()->scanTargetTextField()->setText(qpath(files_->path() / "big"));
         QTest::mouseClick(left()->scanButton(), Qt::LeftButton);
         std::optional<YaraScan> scanned;
@@ -275,10 +272,15 @@ private slots:
         QCOMPARE(scansView()->selectedScan()->uid, done.uid);
         QTRY_VERIFY(bottom()->selectedScan() && bottom()->selectedScan()->scanStatus == ScanStatusValues::complete);
 
-        // Selecting another finished scan leaves it off and shows that scan's matches.
+        // Selecting another finished scan leaves it off and shows that scan's matches: the table
+        // names the scan, the panel hands it to the matches pane.
+        QSignalSpy selections(scansView(), &ScansTable::scanSelected);
         clickScanRow(matchingUid_);
+        QCOMPARE(selections.size(), 1);
+        QCOMPARE(selections.first().first().toLongLong(), matchingUid_);
+        QCOMPARE(bottom()->selectedScan()->uid, matchingUid_);
         QVERIFY(!left()->stopButton()->isEnabled());
-        QCOMPARE(bottom()->yaraScanDetailsTableView()->model()->rowCount(), static_cast<int>(matchCount_));
+        QCOMPARE(bottom()->matchesTable()->model()->rowCount(), static_cast<int>(matchCount_));
     }
 
     void exportWritesTheSelectedScanAsJsonOrCsv() {
@@ -377,7 +379,7 @@ private slots:
         QVERIFY(done.matches.empty());
 
         const int row = *scansModel()->rowOfUid(done.uid);
-        QCOMPARE(scansModel()->index(row, 0).data(YaraScansTableModel::ImageNameRole).toString(),
+        QCOMPARE(scansModel()->index(row, 0).data(ScansTableModel::ImageNameRole).toString(),
                  QStringLiteral("error_dot"));
         QCOMPARE(scansModel()->index(row, 0).data().toString(), QStringLiteral("Did not run whole"));
         clickScanRow(done.uid);
@@ -440,7 +442,7 @@ private slots:
         const auto drop = [&](const QList<QUrl>& urls) {
             QMimeData mime;
             mime.setUrls(urls);
-            QWidget* on = left();
+            QWidget* on = left()->mainArea();
             const QPoint at = on->rect().center();
             QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
             enter.setAccepted(false);
@@ -467,7 +469,7 @@ private slots:
         QStringList revealed;
         setRevealHandler([&](const QString& path) { revealed << path; });
         clickScanRow(matchingUid_);
-        YaraScanDetailsTableView* matches = bottom()->yaraScanDetailsTableView();
+        MatchesTable* matches = bottom()->matchesTable();
         const QRect cell = matches->visualRect(matches->model()->index(0, 1));
         // What a window system delivers for a double-click: press, release, press, double-click, release.
         QWidget* viewport = matches->viewport();
@@ -485,15 +487,16 @@ private slots:
     }
 
     void foldingTheRuleFilesPaneAndUnfoldingItRestoresItsWidth() {
-        ScansRightFileViewController* files = panel_->filesSplitViewItem();
-        const int mainWidth = left()->width();
+        RuleFilesPane* files = panel_->ruleFilesPane();
+        QWidget* main = left()->mainArea();
+        const int mainWidth = main->width();
         QTest::mouseClick(left()->toggleRightButton(), Qt::LeftButton);
         QTRY_VERIFY(files->isHidden());
-        QTRY_VERIFY(left()->width() >= mainWidth + 300);
+        QTRY_VERIFY(main->width() >= mainWidth + 300);
         QTest::mouseClick(left()->toggleRightButton(), Qt::LeftButton);
         QTRY_VERIFY(files->isVisible());
         QTRY_COMPARE(files->width(), 300);
-        QTRY_COMPARE(left()->width(), mainWidth);
+        QTRY_COMPARE(main->width(), mainWidth);
     }
 };
 

@@ -4,15 +4,17 @@
 #include "models/NotificationNames.h"
 #include "platform/NotificationCenter.h"
 #include "support/WindowFixture.h"
-#include "ui/status/UpdatePopoverViewController.h"
+#include "ui/CoreEvents.h"
+#include "ui/status/StatusStrip.h"
 #include "ui/status/VersionComparison.h"
-#include "ui/status/XProtectRightViewController.h"
+#include "ui/status/VersionPopover.h"
 #include "ui/theme/ActivitySpinner.h"
 #include "ui/theme/ClickableTextField.h"
 #include "ui/theme/FlatButton.h"
 #include "ui/theme/Popover.h"
 
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
@@ -22,6 +24,7 @@ using namespace tarnwick::ui;
 class StatusStripTest : public QObject {
     Q_OBJECT
 
+    CoreEvents events_;
     int versionNotes_ = 0;
     NotificationCenter::Token token_{};
 
@@ -37,13 +40,13 @@ private slots:
     void initTestCase() {
         token_ = NotificationCenter::defaultCenter().addObserver(
             name(TarnwickNotificationNames::xProtectVersionNotification), [this](const Notification&) { ++versionNotes_; });
-        XProtectRightViewController::setRelaunch([] {});
+        StatusStrip::setRelaunch([] {});
     }
     void cleanupTestCase() { NotificationCenter::defaultCenter().removeObserver(token_); }
 
     // Runs first, before any check has ended.
     void beforeAnyCheckThePopoverShowsNoTimeAndLatestZero() {
-        UpdatePopoverViewController popover;
+        VersionPopover popover(events_, sharedModel());
         QCOMPARE(popover.updateTimeTextField()->text(), QStringLiteral("Not Available"));
         QCOMPARE(popover.latestVersionTextField()->text(), QStringLiteral("0"));
         QCOMPARE(popover.localVersionTextField()->text(), QStringLiteral("2103"));
@@ -56,8 +59,8 @@ private slots:
         // Both exist from the start, as the panels' strips do; the second is shown later.
         QWidget host;
         QWidget other;
-        auto* first = new XProtectRightViewController(&host);
-        auto* second = new XProtectRightViewController(&other);
+        auto* first = new StatusStrip(events_, sharedModel(), &host);
+        auto* second = new StatusStrip(events_, sharedModel(), &other);
         const size_t catalogsBefore = test::windowFixture().catalog().catalogRequests();
         host.show();
         QVERIFY(first->spinner()->isAnimating());
@@ -92,14 +95,14 @@ private slots:
         QFETCH(bool, redMark);
         QFETCH(QString, latestShown);
         QWidget host;
-        auto* strip = new XProtectRightViewController(&host);
+        auto* strip = new StatusStrip(events_, sharedModel(), &host);
         host.show();
         checkWith(offered == "-" ? std::nullopt : std::optional<std::string>(offered.toStdString()));
         QCOMPARE(strip->showsUpdateMark(), redMark);
 
         strip->versionInfoClick();
         QVERIFY(strip->versionPopover()->isShown());
-        auto* popover = qobject_cast<UpdatePopoverViewController*>(strip->versionPopover()->content());
+        auto* popover = qobject_cast<VersionPopover*>(strip->versionPopover()->content());
         QVERIFY(popover);
         QCOMPARE(popover->latestVersionTextField()->text(), latestShown);
         QCOMPARE(popover->updateButtonBox()->isHidden(), !redMark);
@@ -117,10 +120,10 @@ private slots:
 
     void anUpdateInProgressShowsTheRedMarkAndItsEndRelaunchesOnce() {
         int relaunches = 0;
-        XProtectRightViewController::setRelaunch([&] { ++relaunches; });
+        StatusStrip::setRelaunch([&] { ++relaunches; });
         QWidget host;
-        auto* a = new XProtectRightViewController(&host);
-        new XProtectRightViewController(&host);
+        auto* a = new StatusStrip(events_, sharedModel(), &host);
+        new StatusStrip(events_, sharedModel(), &host);
         host.show();
         checkWith(std::string("2103"));
         QVERIFY(!a->showsUpdateMark());
@@ -131,22 +134,19 @@ private slots:
         NotificationCenter::defaultCenter().post(name(TarnwickNotificationNames::xProtectUpdateFinishedNotification));
         NotificationCenter::defaultCenter().post(name(TarnwickNotificationNames::xProtectUpdateFinishedNotification));
         QCOMPARE(relaunches, 1);
-        XProtectRightViewController::setRelaunch([] {});
+        StatusStrip::setRelaunch([] {});
     }
 
-    void theToggleSendsItsNotificationAndCanBeHidden() {
+    void theToggleAsksForItsPaneAndCanBeHidden() {
         QWidget host;
-        auto* strip = new XProtectRightViewController(&host);
+        auto* strip = new StatusStrip(events_, sharedModel(), &host);
         host.show();
         auto* toggle = strip->findChild<FlatButton*>("toggleRightButton");
         strip->showToggleRightWithDescription("Rule files");
         QVERIFY(toggle->isVisible());
-        int toggles = 0;
-        const auto token = NotificationCenter::defaultCenter().addObserver(
-            name(TarnwickNotificationNames::yaraToggleFileDetailsViewNotification), [&](const Notification&) { ++toggles; });
+        QSignalSpy toggles(strip, &StatusStrip::paneToggleRequested);
         QTest::mouseClick(toggle, Qt::LeftButton);
-        NotificationCenter::defaultCenter().removeObserver(token);
-        QCOMPARE(toggles, 1);
+        QCOMPARE(toggles.size(), 1);
         strip->hideToggleRight();
         QVERIFY(!toggle->isVisible());
     }

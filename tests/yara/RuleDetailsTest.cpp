@@ -45,8 +45,8 @@ TEST(RuleRows, ShowPositionNameDateAndOtherNames) {
     EXPECT_EQ(ruleRow(11, rule), (RuleRow{"12", "FlashbackA", "", "A,B"}));
     rule.edit().date = "2016-07-07";
     EXPECT_EQ(ruleRow(1, rule).date, "2016-07-07");
-    EXPECT_EQ(ruleCountText(std::vector<YaraRule>(12)), "12");
-    EXPECT_EQ(ruleCountText({}), "0");
+    EXPECT_EQ(ruleCountText(size_t{12}), "12");
+    EXPECT_EQ(ruleCountText(size_t{0}), "0");
 }
 
 }  // namespace

@@ -42,6 +42,42 @@ TEST(YaraRuleRecord, SearchLooksAtTheNameOnly) {
     EXPECT_TRUE(rule("Odd Name").matchesFilter(" "));
 }
 
+// The rules panel narrows a snapshot in shown order with the list's own filter; a search that
+// grew looks only at the rows the shorter one left. Both must give what the model's own read
+// gives for that filter, whatever the order of versions and the letter case.
+TEST(YaraRuleRecord, ASnapshotNarrowedByTheFilterIsTheFilteredRead) {
+    std::vector<YaraRule> rules;
+    const char* names[] = {"OSX_Bella_A", "osx_bella_b", "Stealer_1", "OSX.Bell", "Ägir_Bella", "Other", "BELLA"};
+    for (size_t i = 0; i < 40; ++i)
+        rules.push_back(rule(std::string(names[i % 7]) + "_" + std::to_string(i), "/r.yara", static_cast<int64_t>(i % 5)));
+    YaraModel model(rules, TarnwickNotificationNames::yaraRulesUpdateNotification, "");
+    const std::shared_ptr<const std::vector<YaraRule>> snapshot = model.snapshot();
+    ASSERT_EQ(snapshot->size(), rules.size());
+    EXPECT_EQ(*snapshot, model.read()) << "the snapshot is the unfiltered list in shown order";
+
+    const auto picked = [&](const std::vector<uint32_t>& rows) {
+        std::vector<YaraRule> list;
+        for (const uint32_t row : rows) list.push_back((*snapshot)[row]);
+        return list;
+    };
+    // Each step grows the search, as typing does.
+    const std::vector<std::string> typed = {"", "b", "be", "bell", "bella", "_bella", "X_BELLA_", "x_bella_b"};
+    std::vector<uint32_t> narrowed = filterRows(*snapshot, "");
+    for (size_t i = 1; i < typed.size(); ++i) {
+        ASSERT_TRUE(YaraRule::filterNarrows(typed[i - 1], typed[i])) << typed[i];
+        narrowed = filterRows(*snapshot, narrowed, typed[i]);
+        const std::vector<uint32_t> whole = filterRows(*snapshot, typed[i]);
+        EXPECT_EQ(narrowed, whole) << typed[i];
+        model.concurrentQueue.barrierAsync([&] { model.setFilter(typed[i]); });
+        EXPECT_EQ(picked(whole), model.read()) << typed[i];
+    }
+    EXPECT_EQ(filterRows(*snapshot, "x_bella_b").size(), 6u);
+    EXPECT_FALSE(YaraRule::filterNarrows("bella", "bell")) << "a shorter search may show more";
+    EXPECT_FALSE(YaraRule::filterNarrows("bella", "stealer"));
+    EXPECT_TRUE(YaraRule::filterNarrows("BELL", "osx_bella"));
+    test::drainMainQueue();
+}
+
 const nlohmann::json malwareList = nlohmann::json::parse(R"({
   "FlashbackA": {"Description": "Trojan.", "Links": ["https://example.org/a"], "Aka": ["Flashfake"],
                  "Date": "2016-07-07", "Version": 2081, "Hashes": ["abc"]},

@@ -2,9 +2,9 @@
 // The plug-in, extension and Gatekeeper panels are one family: a searchable list of XProtect
 // entries beside the status strip and the chosen entry's detail, with, for plug-ins and
 // extensions, the table of what is installed. A `ListMember` is everything that tells one member
-// from the others: where its list comes from, its notifications, its texts and names, its row and
-// detail texts and its installed-table columns. The family's classes read nothing else.
-#include "models/NotificationNames.h"
+// from the others: where its list comes from, which of the core's lists it follows, its texts and
+// names, its row and detail texts and its installed-table columns. `ListPanel` reads nothing else.
+#include "ui/CoreEvents.h"
 #include "ui/lists/InstalledTableModel.h"
 #include "ui/theme/RecordListModel.h"
 
@@ -22,6 +22,8 @@ struct NoInstalled {};
 
 // Names of a member's widgets (their object names) and what they say to people.
 struct ListTexts {
+    QString panelOutlet;      // the panel's object name, "pluginsSplitViewController"
+    QString detailOutlet;     // the detail's object name, "pluginDetailViewController"
     QString title;            // the list's title
     QString searchName;       // the search field's accessible name, "Search plug-ins"
     QString listName;         // the list's accessible name, "Blacklisted plug-ins"
@@ -35,10 +37,10 @@ struct ListTexts {
     QString detailNote;       // a line under the detail's values that says what an entry is; may be empty
 };
 
-struct ListNotifications {
-    TarnwickNotificationNames update;     // the list changed (list and detail read it again)
-    TarnwickNotificationNames selection;  // the list's user chose a row, {"index": row}
-    std::optional<TarnwickNotificationNames> installedUpdate;  // the installed list changed
+// The core's lists a member follows.
+struct ListSources {
+    CoreEvents::List list;                        // its list changed (list and detail read it again)
+    std::optional<CoreEvents::List> installed;    // the installed list changed
 };
 
 // Widths and heights in pixels, from the configuration.
@@ -62,7 +64,7 @@ struct DetailField {
 template <class Record, class Installed = NoInstalled>
 struct ListMember {
     ListTexts texts;
-    ListNotifications notifications;
+    ListSources sources;
     ListSizes sizes;
     // The list as the user sees it (filtered), and the filter setter.
     std::function<std::vector<Record>()> records;
@@ -72,7 +74,9 @@ struct ListMember {
     std::function<RecordCell(size_t row, const Record&)> cell;
     std::function<QString(const Record&)> title;  // the detail's title
     std::vector<DetailField<Record, Installed>> fields;
-    bool logsUpdates = false;  // the list logs each update notification's name
+    // The name the list logs each change of its list under, with the change's reason; empty: it
+    // logs none.
+    std::string logsChangesAs;
 
     // What is installed; all empty for a member without installed software.
     std::function<std::vector<Installed>()> installed;

@@ -1,7 +1,7 @@
 #include "ui/scanner/ScanResultImageDelegate.h"
 
 #include "ui/scanner/ScanTextCellDelegate.h"
-#include "ui/scanner/YaraScansTableModel.h"
+#include "ui/scanner/ScansTableModel.h"
 #include "ui/theme/Images.h"
 
 #include <QPainter>
@@ -19,7 +19,7 @@ void ScanResultImageDelegate::paint(QPainter* painter, const QStyleOptionViewIte
                                     const QModelIndex& index) const {
     painter->save();
     paintScanCellBackground(painter, option, highlight_);
-    const QIcon dot = image(index.data(YaraScansTableModel::ImageNameRole).toString());
+    const QIcon dot = image(index.data(ScansTableModel::ImageNameRole).toString());
     if (!dot.isNull()) {
         const QRect box(option.rect.left() + (option.rect.width() - imageSize) / 2,
                         option.rect.top() + (option.rect.height() - imageSize) / 2, imageSize, imageSize);

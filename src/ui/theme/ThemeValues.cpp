@@ -1,6 +1,5 @@
 #include "ui/theme/ThemeValues.h"
 
-#include "app/TarnwickModel.h"
 #include "ui/theme/FontSubstitution.h"
 
 #include <QWidget>
@@ -12,7 +11,19 @@ QColor qColor(const Color& color) {
                             static_cast<float>(color.blue), static_cast<float>(color.alpha));
 }
 
-const Theme& currentTheme() { return sharedModel().configuration.themes.current; }
+namespace {
+std::function<const Theme&()>& themeInUse() {
+    static std::function<const Theme&()> theme;
+    return theme;
+}
+}  // namespace
+
+void useTheme(std::function<const Theme&()> theme) { themeInUse() = std::move(theme); }
+
+const Theme& currentTheme() {
+    static const Theme fallback;
+    return themeInUse() ? themeInUse()() : fallback;
+}
 
 QFont themeFont(Font Theme::*member) { return themeFont(currentTheme().*member); }
 

@@ -6,13 +6,19 @@
 #include <QColor>
 #include <QFont>
 
+#include <functional>
+
 class QWidget;
 
 namespace tarnwick::ui {
 
 QColor qColor(const Color& color);
 
-// The current theme of the central model's configuration.
+// Where views read the theme from now on: the configuration's current theme, given where the
+// window is made. It is asked each time a view reads the theme, so it may be given before the
+// configuration is read.
+void useTheme(std::function<const Theme&()> theme);
+// The theme in use; the default theme before any was given.
 const Theme& currentTheme();
 
 // Shorthands for the members views use most.

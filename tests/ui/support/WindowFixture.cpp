@@ -2,7 +2,9 @@
 
 #include "platform/HttpClient.h"
 #include "platform/MainQueue.h"
+#include "app/TarnwickModel.h"
 #include "ui/QtMainQueue.h"
+#include "ui/theme/ThemeValues.h"
 
 #include <QTest>
 
@@ -49,6 +51,9 @@ int runWindowTest(int argc, char** argv, int64_t installedVersion, const std::fu
     initImages();
     auto queue = std::make_shared<ui::QtMainQueue>(&application);
     MainQueue::setBackend(queue);
+    // The theme is read from the central model when the first view asks, after the test class
+    // has finished the fixture Mac.
+    ui::useTheme([]() -> const Theme& { return sharedModel().configuration.themes.current; });
     const int status = tests(argc, argv);
     queue->detach();
     // Nothing may still be talking to the servers when the process tears its globals down: end

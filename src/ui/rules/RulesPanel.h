@@ -1,0 +1,66 @@
+#pragma once
+// The rules browser: the rule list, the selected rule's detail under the status strip, and the
+// rule-files pane, side by side. The list keeps between its configured widths, the detail above
+// its minimum; the rule-files pane has one fixed width and folds away (and back) with the status
+// strip's toggle, its space going to the detail, not to the window. The panel wires the list's
+// shown rule to the detail.
+#include <QWidget>
+
+class QSplitter;
+class QVariantAnimation;
+
+namespace tarnwick {
+class ScanHistory;
+class YaraModel;
+struct Configuration;
+class TarnwickModel;
+}  // namespace tarnwick
+
+namespace tarnwick::ui {
+
+class CoreEvents;
+class RuleDetail;
+class RuleFilesPane;
+class RuleList;
+class TransparentDividerSplitView;
+class StatusStrip;
+
+class RulesPanel : public QWidget {
+    Q_OBJECT
+public:
+    // Shows and changes the rules and rule files of `rules`; `scans` and `events` as the rule
+    // list and the rule-files pane take them; sizes from `configuration`; the status strip reads
+    // the update check of `model`.
+    RulesPanel(YaraModel& rules, const ScanHistory& scans, const Configuration& configuration, CoreEvents& events,
+               TarnwickModel& model, QWidget* parent = nullptr);
+    ~RulesPanel() override;
+
+    RuleList* ruleList() const { return list_; }
+    RuleDetail* ruleDetail() const { return detail_; }
+    StatusStrip* statusStrip() const { return strip_; }
+    RuleFilesPane* ruleFilesPane() const { return files_; }
+    QSplitter* splitView() const;
+
+    // Folds the rule-files pane when it is unfolded and unfolds it when folded, animated.
+    void toggleFilesPane();
+    // Whether the rule-files pane is (or is being) folded.
+    bool filesPaneFolded() const { return folded_; }
+    // Whether the fold or unfold is still moving.
+    bool isAnimating() const;
+
+private:
+    // Gives the rule-files pane this width, the detail what the list leaves.
+    void setFilesWidth(int width);
+    void animationFinished();
+
+    TransparentDividerSplitView* split_;
+    RuleList* list_;
+    StatusStrip* strip_;
+    RuleDetail* detail_;
+    RuleFilesPane* files_;
+    QVariantAnimation* foldAnimation_;
+    bool folded_ = false;
+    int filesWidth_;
+};
+
+}  // namespace tarnwick::ui

@@ -1,0 +1,72 @@
+#pragma once
+// The lower half of the scanner: the matches of the selected scan, the reasons it did not run
+// whole above them when it has any, and the export of its record as JSON or CSV through a save
+// dialog. It shows the record of the scan it was last asked to show, as the history has it then.
+#include "scan/YaraScan.h"
+#include "ui/scanner/ScanExport.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <optional>
+
+class QFileDialog;
+class QLabel;
+
+namespace tarnwick {
+class ScanHistory;
+}
+
+namespace tarnwick::ui {
+
+class ColorBox;
+class FlatButton;
+class MatchesTable;
+
+class MatchesPane : public QWidget {
+    Q_OBJECT
+public:
+    // Shows scans of `history`; an export's outcome stays shown for `messageSeconds`.
+    MatchesPane(const ScanHistory& history, double messageSeconds, QWidget* parent = nullptr);
+    ~MatchesPane() override;
+
+    // Shows the scan with this uid as the history has it now; nothing for a uid it does not know.
+    void showScan(qint64 uid);
+
+    const std::optional<YaraScan>& selectedScan() const { return selected_scan; }
+    MatchesTable* matchesTable() const { return matchesTable_; }
+    FlatButton* exportButton() const { return exportButton_; }
+    QLabel* exportMessageTextField() const { return exportMessageTextField_; }
+    QLabel* scanErrorsTextField() const { return scanErrorsTextField_; }
+    ColorBox* scanErrorsBox() const { return scanErrorsBox_; }
+    QLabel* matchesSummaryTextField() const { return matchesSummaryTextField_; }
+    // The save dialog while it is open; null otherwise.
+    QFileDialog* exportChooser() const;
+
+    // Opens the save dialog for the selected scan.
+    void exportButtonClick();
+
+private:
+    void showSelectedScan();
+    // Writes the scan to the path and says how it went. Answers whether it was written.
+    bool writeExport(const YaraScan& scan, const QString& path, ScanExportFormat format);
+    // Shows the outcome of an export, about the file at the path, until the message time-out.
+    void showMessage(const QString& text, const QString& path, bool failure);
+
+    const ScanHistory& history_;
+    std::optional<YaraScan> selected_scan;
+    ColorBox* titleBox_;
+    QLabel* matchesSummaryTextField_;
+    QLabel* exportMessageTextField_;
+    FlatButton* exportButton_;
+    ColorBox* scanErrorsBox_;
+    QLabel* scanErrorsTextField_;
+    MatchesTable* matchesTable_;
+    QPointer<QFileDialog> exportChooser_;
+    // Where the save dialog opens: the folder of the last export, at first the home folder.
+    QString exportDirectory_;
+    QTimer messageTimer_;
+};
+
+}  // namespace tarnwick::ui

@@ -1,0 +1,40 @@
+#pragma once
+// The matches of one scan as a table model: one row per match, the rule's name and the matching
+// file. It holds the record of the latest selection; showing another scan swaps it in one reset.
+#include "scan/YaraScan.h"
+
+#include <QAbstractTableModel>
+
+#include <array>
+#include <optional>
+#include <string_view>
+
+namespace tarnwick::ui {
+
+class MatchesTableModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    static constexpr int ruleNameColumn = 0;
+    static constexpr int filePathColumn = 1;
+
+    explicit MatchesTableModel(QObject* parent = nullptr);
+
+    // "TableScanDetailsRuleNameID", "TableScanDetailsFilePathID".
+    static const std::array<std::string_view, 2>& columnIdentifiers();
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    // Shows the matches of the record; none shows no rows.
+    void setScan(std::optional<YaraScan> scan);
+    const std::optional<YaraScan>& scan() const { return yara_scan; }
+    // The match of a row inside the table.
+    const RuleMatch& match(int row) const { return yara_scan->matches[static_cast<size_t>(row)]; }
+
+private:
+    std::optional<YaraScan> yara_scan;
+};
+
+}  // namespace tarnwick::ui

@@ -1,0 +1,103 @@
+#include "ui/scanner/ScansTableModel.h"
+
+#include "scan/ScanTableCells.h"
+
+#include <QStringList>
+
+namespace tarnwick::ui {
+
+ScansTableModel::ScansTableModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+const std::array<std::string_view, 6>& ScansTableModel::columnIdentifiers() {
+    static const std::array<std::string_view, 6> columns = {
+        scanColumns::resultImage, scanColumns::hitCount, scanColumns::fileCount,
+        scanColumns::startTime,   scanColumns::endTime,  scanColumns::target,
+    };
+    return columns;
+}
+
+int ScansTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(yara_scans.size());
+}
+
+int ScansTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(columnIdentifiers().size());
+}
+
+QString scanResultText(const std::string& imageName) {
+    if (imageName == "empty_dot") return QObject::tr("Running");
+    if (imageName == "red_dot") return QObject::tr("Matches found");
+    if (imageName == "error_dot") return QObject::tr("Did not run whole");
+    return QObject::tr("No matches");
+}
+
+QVariant ScansTableModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount()) return {};
+    const YaraScan& scan = yara_scans[static_cast<size_t>(index.row())];
+    const std::string_view column = columnIdentifiers()[static_cast<size_t>(index.column())];
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole: {
+        const std::optional<ScanTableCell> cell = scanTableCell(scan, column);
+        if (!cell) return {};
+        if (cell->kind == ScanTableCell::Kind::image) return scanResultText(cell->value);
+        return QString::fromStdString(cell->value);
+    }
+    case ImageNameRole:
+        if (index.column() != resultImageColumn) return {};
+        return QString::fromStdString(scanResultImageName(scan));
+    case Qt::ToolTipRole:
+        if (index.column() == targetColumn) return QString::fromStdString(scan.scanTarget);
+        if (index.column() == resultImageColumn && !scan.errors.empty()) {
+            QStringList lines;
+            for (const std::string& error : scan.errors) lines << QString::fromStdString(error);
+            return lines.join(QLatin1Char('\n'));
+        }
+        return {};
+    case Qt::TextAlignmentRole:
+        if (column == scanColumns::hitCount || column == scanColumns::fileCount)
+            return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+    default: return {};
+    }
+}
+
+QVariant ScansTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || section < 0 || section >= columnCount()) return {};
+    static const QStringList titles = {QString(), tr("Hits"), tr("Files"), tr("Started"), tr("Ended"), tr("Target")};
+    if (role == Qt::DisplayRole) return titles[section];
+    if (role == Qt::AccessibleTextRole) return section == resultImageColumn ? tr("Result") : titles[section];
+    if (role == Qt::ToolTipRole && section == resultImageColumn) return tr("Result");
+    if (role == Qt::TextAlignmentRole) {
+        const std::string_view column = columnIdentifiers()[static_cast<size_t>(section)];
+        if (column == scanColumns::hitCount || column == scanColumns::fileCount)
+            return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+    }
+    return {};
+}
+
+void ScansTableModel::setScans(std::vector<YaraScan> scans) {
+    beginResetModel();
+    yara_scans = std::move(scans);
+    endResetModel();
+}
+
+std::optional<int> ScansTableModel::rowOfUid(int64_t uid) const {
+    for (size_t row = 0; row < yara_scans.size(); ++row)
+        if (yara_scans[row].uid == uid) return static_cast<int>(row);
+    return std::nullopt;
+}
+
+bool ScansTableModel::updateFileCount(int64_t uid, int64_t fileCount) {
+    const std::optional<int> row = rowOfUid(uid);
+    if (!row) return false;
+    YaraScan& scan = yara_scans[static_cast<size_t>(*row)];
+    if (scan.scanStatus == ScanStatusValues::complete || fileCount <= scan.fileCount) return false;
+    scan.fileCount = fileCount;
+    const QModelIndex cell = index(*row, fileCountColumn);
+    emit dataChanged(cell, cell, {Qt::DisplayRole, Qt::AccessibleTextRole});
+    return true;
+}
+
+}  // namespace tarnwick::ui
