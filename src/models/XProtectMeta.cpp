@@ -20,7 +20,7 @@ std::string refusal(const std::filesystem::path& metaPlist) {
     const auto bytes = macfs::readFile(metaPlist, plist::maxFileSize);
     const auto value = bytes ? plist::parse(*bytes) : std::nullopt;
     if (!value)
-        return name + "refused: not a readable property list (malformed, unreadable, cyclic or nested too deep)";
+        return name + "refused: not a readable property list (malformed, unreadable, cyclic, nested too deep or too many values for its size)";
     if (!value->asDictionary()) return name + "refused: its top level is not a dictionary";
     return {};
 }

@@ -8,8 +8,9 @@
 
 namespace tarnwick::plist {
 
-bool xmlNestingWithin(std::string_view xml, int maxLevels) {
+bool xmlTreeWithin(std::string_view xml, int maxLevels, uint64_t maxNodes) {
     int depth = 0;
+    uint64_t nodes = 0;
     size_t pos = 0;
     const auto skipPast = [&](std::string_view terminator) {
         const size_t end = xml.find(terminator, pos);
@@ -33,6 +34,7 @@ bool xmlNestingWithin(std::string_view xml, int maxLevels) {
             if (end == std::string_view::npos) return true;  // unterminated: libplist refuses it
             const bool selfClosing = end > pos && xml[end - 1] == '/';
             if (!selfClosing && ++depth > maxLevels) return false;
+            if (++nodes > maxNodes) return false;
             pos = end + 1;
         }
     }
@@ -172,5 +174,7 @@ bool binaryTreeWithin(std::string_view bytes, int maxLevels, uint64_t maxNodes) 
         }
     }
 }
+
+uint64_t nodeBudget(uint64_t bytes) { return std::max<uint64_t>(1'000'000, bytes / 16); }
 
 }  // namespace tarnwick::plist

@@ -4,6 +4,7 @@
 
 #include <plist/plist.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -218,8 +219,10 @@ std::optional<PlistValue> parse(std::string_view bytes) {
     // Refuse what nests deeper than we convert before libplist recurses into it. The root is level
     // one; an XML document wraps it in one more, the plist element. A binary list written by any
     // real writer refers to each array and dictionary once, so its tree has fewer nodes than the
-    // file has bytes; one that stands for a larger tree is built to exhaust the reader.
-    if (binary ? !binaryTreeWithin(bytes, maxDepth + 1, bytes.size()) : !xmlNestingWithin(bytes, maxDepth + 2))
+    // file has bytes; one that stands for a larger tree is built to exhaust the reader. Either
+    // form is refused when it holds more values than its size pays for.
+    const uint64_t maxNodes = std::min<uint64_t>(bytes.size(), nodeBudget(bytes.size()));
+    if (binary ? !binaryTreeWithin(bytes, maxDepth + 1, maxNodes) : !xmlTreeWithin(bytes, maxDepth + 2, maxNodes))
         return std::nullopt;
     // libplist reads XML as a C string; give it a terminated copy.
     const std::string copy(bytes);

@@ -163,6 +163,16 @@ TEST(PropertyList, HostileOrBrokenBytesAreRefused) {
     }
 }
 
+// A value costs the reader far more memory than `<true/>` costs bytes: a list made of little else
+// is refused before it is built, in either form, rather than taking gigabytes.
+TEST(PropertyList, AFloodOfTinyValuesIsRefused) {
+    std::string xml = "<?xml version=\"1.0\"?><plist version=\"1.0\"><array>";
+    for (int i = 0; i < 1'200'000; ++i) xml += "<true/>";
+    xml += "</array></plist>";
+    EXPECT_FALSE(plist::parse(xml));
+    EXPECT_FALSE(plist::parse(plist::toBinary(PlistValue(PlistValue::Array(1'200'000, PlistValue(true))))));
+}
+
 TEST(PropertyList, NestingUpToTheLimitIsRead) {
     EXPECT_TRUE(plist::parse(nestedXml(257)));
     EXPECT_TRUE(plist::parse(nestedBinary(257)));

@@ -229,7 +229,7 @@ TEST(Dump, ARefusedMetaPlistIsNamedWithItsReasonAndStatus2) {
              std::filesystem::resize_file(f, plist::maxFileSize + 1);
          }, "too big (" + std::to_string(plist::maxFileSize + 1) + " bytes; at most " + std::to_string(plist::maxFileSize) + ")"},
         {"not a property list", [](const std::filesystem::path& f) { std::ofstream(f) << "<plist><dict><key>"; },
-         "refused: not a readable property list (malformed, unreadable, cyclic or nested too deep)"},
+         "refused: not a readable property list (malformed, unreadable, cyclic, nested too deep or too many values for its size)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
