@@ -25,6 +25,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QFile>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QLabel>
@@ -280,7 +281,7 @@ private slots:
 
         // Reveal shows the rule's file.
         QString revealed;
-        setRevealHandler([&](const QString& path) { revealed = path; });
+        setRevealHandler([&](const QByteArray& path) { revealed = QFile::decodeName(path); });
         QTest::mouseClick(detail()->revealFileButton(), Qt::LeftButton);
         setRevealHandler({});
         QCOMPARE(revealed, detail()->filePathTextField()->path());

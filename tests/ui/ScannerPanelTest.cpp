@@ -466,8 +466,8 @@ private slots:
     }
 
     void doubleClickingAMatchRevealsItsFile() {
-        QStringList revealed;
-        setRevealHandler([&](const QString& path) { revealed << path; });
+        QList<QByteArray> revealed;
+        setRevealHandler([&](const QByteArray& path) { revealed << path; });
         clickScanRow(matchingUid_);
         MatchesTable* matches = bottom()->matchesTable();
         const QRect cell = matches->visualRect(matches->model()->index(0, 1));
@@ -483,7 +483,7 @@ private slots:
                                         QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease})
             send(type, type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton);
         setRevealHandler({});
-        QCOMPARE(revealed, QStringList{QString::fromStdString(matches->matchesModel()->match(0).filepath)});
+        QCOMPARE(revealed, QList<QByteArray>{QByteArray::fromStdString(matches->matchesModel()->match(0).filepath)});
     }
 
     void foldingTheRuleFilesPaneAndUnfoldingItRestoresItsWidth() {

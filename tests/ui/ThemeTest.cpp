@@ -3,6 +3,7 @@
 #include "app/TarnwickModel.h"
 #include "support/WindowFixture.h"
 #include "ui/theme/ColorConstructors.h"
+#include "ui/theme/FileManager.h"
 #include "ui/theme/FlatButton.h"
 #include "ui/theme/FontSubstitution.h"
 #include "ui/theme/ImageTint.h"
@@ -11,6 +12,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QUrl>
 
 using namespace tarnwick;
 using namespace tarnwick::ui;
@@ -28,6 +30,13 @@ bool near(const std::optional<QColor>& a, const std::optional<QColor>& b) {
 class ThemeTest : public QObject {
     Q_OBJECT
 private slots:
+    // A name that is not UTF-8 keeps every byte in the URL the file manager is handed.
+    void fileUrlsKeepEveryByteOfTheName() {
+        QCOMPARE(fileUrlOfPath(QByteArray("/tmp/a\xff b%.yar")), QStringLiteral("file:///tmp/a%FF%20b%25.yar"));
+        QCOMPARE(QUrl(fileUrlOfPath(QByteArray("/tmp/caf\xc3\xa9"))).toLocalFile(), QString::fromUtf8("/tmp/caf\xc3\xa9"));
+        QVERIFY(fileUrlOfPath("relative/x").startsWith(QStringLiteral("file:///")));
+    }
+
     void colourConstructors() {
         QVERIFY(near(initWithRgbValue(0xF6F6F6, 1), rgba(246 / 255.f, 246 / 255.f, 246 / 255.f, 1)));
         QVERIFY(near(initWithRgbValue(0x232B3B, 0.5), rgba(0x23 / 255.f, 0x2B / 255.f, 0x3B / 255.f, 0.5)));

@@ -12,6 +12,7 @@
 #include "yara/RuleDetails.h"
 #include "yara/RuleRendering.h"
 
+#include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -315,7 +316,7 @@ void RuleDetail::ruleViewTypeStateChange(int segment) {
 }
 
 void RuleDetail::revealFileButtonClick() {
-    revealInFileManager(filePathTextField_->path());
+    revealInFileManager(QFile::encodeName(filePathTextField_->path()));
 }
 
 }  // namespace tarnwick::ui

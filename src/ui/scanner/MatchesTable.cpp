@@ -30,7 +30,8 @@ MatchesTable::MatchesTable(QWidget* parent)
 
 void MatchesTable::revealRow(const QModelIndex& index) {
     if (!index.isValid() || index.row() >= model_->rowCount()) return;
-    revealInFileManager(QFile::decodeName(QByteArray::fromStdString(model_->match(index.row()).filepath)));
+    // The record keeps the name's exact bytes, UTF-8 or not.
+    revealInFileManager(QByteArray::fromStdString(model_->match(index.row()).filepath));
 }
 
 }  // namespace tarnwick::ui

@@ -7,28 +7,44 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDesktopServices>
-#include <QFileInfo>
+#include <QDir>
+#include <QFile>
 #include <QUrl>
+
+#include <sys/stat.h>
+
+#include <algorithm>
 
 namespace tarnwick::ui {
 namespace {
 
-std::function<void(const QString&)>& revealHandler() {
-    static std::function<void(const QString&)> handler;
+std::function<void(const QByteArray&)>& revealHandler() {
+    static std::function<void(const QByteArray&)> handler;
     return handler;
 }
 
-void openContainingFolder(const QString& path) {
-    const QFileInfo info(path);
-    const QString folder = info.isDir() ? info.absoluteFilePath() : info.absolutePath();
-    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+QByteArray absolutePath(const QByteArray& path) {
+    if (path.startsWith('/')) return path;
+    return QFile::encodeName(QDir::currentPath()) + '/' + path;
+}
+
+void openContainingFolder(const QByteArray& path) {
+    QByteArray folder = absolutePath(path);
+    struct stat status {};
+    const bool isFolder = ::stat(folder.constData(), &status) == 0 && S_ISDIR(status.st_mode);
+    if (!isFolder) folder.truncate(std::max<qsizetype>(1, folder.lastIndexOf('/')));
+    QDesktopServices::openUrl(QUrl(fileUrlOfPath(folder)));
 }
 
 }  // namespace
 
-void setRevealHandler(std::function<void(const QString& path)> handler) { revealHandler() = std::move(handler); }
+QString fileUrlOfPath(const QByteArray& path) {
+    return QStringLiteral("file://") + QString::fromLatin1(absolutePath(path).toPercentEncoding("/"));
+}
 
-void revealInFileManager(const QString& path) {
+void setRevealHandler(std::function<void(const QByteArray& path)> handler) { revealHandler() = std::move(handler); }
+
+void revealInFileManager(const QByteArray& path) {
     if (path.isEmpty()) return;
     if (revealHandler()) {
         revealHandler()(path);
@@ -43,7 +59,7 @@ void revealInFileManager(const QString& path) {
                                                       QStringLiteral("/org/freedesktop/FileManager1"),
                                                       QStringLiteral("org.freedesktop.FileManager1"),
                                                       QStringLiteral("ShowItems"));
-    call << QStringList{QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString()} << QString();
+    call << QStringList{fileUrlOfPath(path)} << QString();
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call));
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [path](QDBusPendingCallWatcher* done) {
         const QDBusPendingReply<> reply = *done;
