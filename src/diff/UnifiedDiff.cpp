@@ -16,7 +16,12 @@ std::vector<LineEdit> replaceAll(size_t beforeCount, size_t afterCount) {
 // range starts at the line before it.
 std::string range(size_t linesBefore, size_t count) {
     const size_t start = count == 0 ? linesBefore : linesBefore + 1;
-    return std::to_string(start) + (count == 1 ? "" : "," + std::to_string(count));
+    std::string text = std::to_string(start);
+    if (count != 1) {
+        text += ',';
+        text += std::to_string(count);
+    }
+    return text;
 }
 
 }  // namespace

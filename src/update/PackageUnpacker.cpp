@@ -101,7 +101,12 @@ UnpackResult writeFile(archive* a, const std::filesystem::path& file, mode_t mod
     std::filesystem::create_directories(file.parent_path(), ec);
     const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, (mode & 0755) | 0600);
     if (fd < 0) {
-        if (errno == EEXIST) return refuse("\"" + file.filename().string() + "\" appears twice in the payload");
+        if (errno == EEXIST) {
+            std::string message = "\"";
+            message += file.filename().string();
+            message += "\" appears twice in the payload";
+            return refuse(message);
+        }
         return {file.string() + ": " + std::strerror(errno), false};
     }
     char buffer[1 << 16];
