@@ -32,7 +32,7 @@ namespace {
 
 // The panel of each kind of sidebar row, as its folder makes it.
 QWidget* makeRulesPanel(TarnwickModel& model, CoreEvents& events, QWidget* parent) {
-    return new RulesPanel(model._yara, model._scanHistory, model.configuration, events, parent);
+    return new RulesPanel(model, events, parent);
 }
 QWidget* makeScannerPanel(TarnwickModel& model, CoreEvents& events, QWidget* parent) {
     return new ScannerPanel(model._yaraScans, model._scanHistory, model._yara, model.configuration, events, parent);

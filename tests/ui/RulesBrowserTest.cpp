@@ -14,7 +14,7 @@
 #include "ui/rules/RuleListModel.h"
 #include "ui/rules/RulesPanel.h"
 #include "ui/rules/SegmentedControl.h"
-#include "ui/status/XProtectRightViewController.h"
+#include "ui/status/StatusStrip.h"
 #include "ui/theme/ActivitySpinner.h"
 #include "ui/theme/FileManager.h"
 #include "ui/theme/FlatButton.h"
@@ -148,8 +148,7 @@ private slots:
         setenv("TARNWICK_ENRICH_URL", index_->url().c_str(), 1);
 
         events_ = std::make_unique<CoreEvents>();
-        TarnwickModel& model = sharedModel();
-        panel_ = std::make_unique<RulesPanel>(model._yara, model._scanHistory, model.configuration, *events_);
+        panel_ = std::make_unique<RulesPanel>(sharedModel(), *events_);
         panel_->resize(1200, 760);
         panel_->show();
         QVERIFY(QTest::qWaitForWindowExposed(panel_.get()));
@@ -332,7 +331,7 @@ private slots:
         QCOMPARE(split->sizes().at(0), listWidth);
         QCOMPARE(split->sizes().at(1), detailWidth + 300);
         // Another panel's strip does not fold this one.
-        XProtectRightViewController otherStrip;
+        StatusStrip otherStrip(*events_, sharedModel());
         otherStrip.toggleRightSplitItem();
         QVERIFY(panel_->filesPaneFolded());
 

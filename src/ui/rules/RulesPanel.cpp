@@ -1,12 +1,11 @@
 #include "ui/rules/RulesPanel.h"
 
-#include "app/Configuration.h"
+#include "app/TarnwickModel.h"
 #include "platform/Log.h"
 #include "ui/rulefiles/RuleFilesPane.h"
 #include "ui/rules/RuleDetail.h"
 #include "ui/rules/RuleList.h"
-#include "ui/status/XProtectRightViewController.h"
-#include "ui/theme/FlatButton.h"
+#include "ui/status/StatusStrip.h"
 #include "ui/theme/TransparentDividerSplitView.h"
 
 #include <QVBoxLayout>
@@ -21,9 +20,10 @@ constexpr int foldMilliseconds = 200;
 constexpr int initialListWidth = 260;
 }  // namespace
 
-RulesPanel::RulesPanel(YaraModel& rules, const ScanHistory& scans, const Configuration& configuration,
-                       CoreEvents& events, QWidget* parent)
-    : QWidget(parent) {
+RulesPanel::RulesPanel(TarnwickModel& model, CoreEvents& events, QWidget* parent) : QWidget(parent) {
+    YaraModel& rules = model._yara;
+    const ScanHistory& scans = model._scanHistory;
+    const Configuration& configuration = model.configuration;
     setObjectName(QStringLiteral("yaraSplitViewController"));
     setAccessibleName(tr("Yara rules"));
     const YaraConfiguration& sizes = configuration.yara;
@@ -41,7 +41,7 @@ RulesPanel::RulesPanel(YaraModel& rules, const ScanHistory& scans, const Configu
     auto* column = new QVBoxLayout(middle);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    strip_ = new XProtectRightViewController(middle);
+    strip_ = new StatusStrip(events, model, middle);
     // Only here is the toggle shown: it folds the rule-files pane.
     strip_->showToggleRightWithDescription(tr("Rule Files"));
     column->addWidget(strip_);
@@ -66,8 +66,7 @@ RulesPanel::RulesPanel(YaraModel& rules, const ScanHistory& scans, const Configu
 
     connect(list_, &RuleList::currentRuleChanged, detail_, &RuleDetail::showRule);
     detail_->showRule(list_->currentRule());
-    if (auto* toggle = strip_->findChild<FlatButton*>(QStringLiteral("toggleRightButton")))
-        connect(toggle, &FlatButton::clicked, this, &RulesPanel::toggleFilesPane);
+    connect(strip_, &StatusStrip::paneToggleRequested, this, &RulesPanel::toggleFilesPane);
 
     foldAnimation_ = new QVariantAnimation(this);
     foldAnimation_->setDuration(foldMilliseconds);

@@ -10,10 +10,8 @@ class QSplitter;
 class QVariantAnimation;
 
 namespace tarnwick {
-class ScanHistory;
-class YaraModel;
-struct Configuration;
-}  // namespace tarnwick
+class TarnwickModel;
+}
 
 namespace tarnwick::ui {
 
@@ -21,21 +19,20 @@ class CoreEvents;
 class RuleDetail;
 class RuleFilesPane;
 class RuleList;
+class StatusStrip;
 class TransparentDividerSplitView;
-class XProtectRightViewController;
 
 class RulesPanel : public QWidget {
     Q_OBJECT
 public:
-    // Shows and changes the rules and rule files of `rules`; `scans` and `events` as the rule
-    // list and the rule-files pane take them; sizes from `configuration`.
-    RulesPanel(YaraModel& rules, const ScanHistory& scans, const Configuration& configuration, CoreEvents& events,
-               QWidget* parent = nullptr);
+    // Shows and changes the rules and rule files of `model`, its scan count and XProtect's status,
+    // sized by its configuration, as `events` tells of their changes.
+    RulesPanel(TarnwickModel& model, CoreEvents& events, QWidget* parent = nullptr);
     ~RulesPanel() override;
 
     RuleList* ruleList() const { return list_; }
     RuleDetail* ruleDetail() const { return detail_; }
-    XProtectRightViewController* statusStrip() const { return strip_; }
+    StatusStrip* statusStrip() const { return strip_; }
     RuleFilesPane* ruleFilesPane() const { return files_; }
     QSplitter* splitView() const;
 
@@ -53,7 +50,7 @@ private:
 
     TransparentDividerSplitView* split_;
     RuleList* list_;
-    XProtectRightViewController* strip_;
+    StatusStrip* strip_;
     RuleDetail* detail_;
     RuleFilesPane* files_;
     QVariantAnimation* foldAnimation_;
