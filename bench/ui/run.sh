@@ -3,7 +3,7 @@
 #  - start-up: process start to the first paint after XProtect's rules are known, on the sample
 #    Mac and on a Mac whose XProtect.yara holds 5,000 rules (goal: under 0.5 s for the sample);
 #  - search: with 50,000 rules loaded, each of 30 keystrokes in the rules browser's search field
-#    to the rule list repainted (goal: a median of one frame, 16 ms);
+#    to the rule list repainted (goals: a median of 5 ms, and no keystroke over one frame, 16 ms);
 #  - scan: the scan benchmark's tree scanned from the scanner panel against tarnwick-scan on the
 #    same tree with the same rules (goals: the window costs the scan under 5 %, and the main
 #    thread never stalls 50 ms or more while the scan runs).
@@ -57,9 +57,10 @@ if wants search; then
   python3 - "$result" <<'PY'
 import json, sys
 r = json.loads(sys.argv[1])
-verdict = "PASS" if r["medianMs"] <= 16 else "FAIL"
+verdict = "PASS" if r["medianMs"] <= 5 and r["worstMs"] <= 16 else "FAIL"
 print(f"search: keystroke to repaint over {r['rules']} rules, {r['keystrokes']} keystrokes: "
-      f"median {r['medianMs']:.1f} ms, worst {r['worstMs']:.1f} ms (goal: median at most 16 ms) {verdict}")
+      f"median {r['medianMs']:.1f} ms, worst {r['worstMs']:.1f} ms (goals: median at most 5 ms, "
+      f"worst at most 16 ms) {verdict}")
 PY
 fi
 
