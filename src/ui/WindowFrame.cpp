@@ -35,9 +35,12 @@ std::optional<QRect> readStoredFrame() {
         numbers[i] = parts[i].toInt(&ok);
         if (!ok) return std::nullopt;
     }
-    // A rectangle whose far edge lies past the range of int is none (QRect would overflow).
-    for (int i = 0; i < 2; ++i)
-        if (int64_t{numbers[i]} + numbers[i + 2] - 1 > std::numeric_limits<int>::max()) return std::nullopt;
+    // A rectangle whose far edge lies past the range of int is none: QRect works out the edge as
+    // x + width - 1, and x + width must fit in an int on the way.
+    for (int i = 0; i < 2; ++i) {
+        const int64_t end = int64_t{numbers[i]} + numbers[i + 2];
+        if (end > std::numeric_limits<int>::max() || end - 1 < std::numeric_limits<int>::min()) return std::nullopt;
+    }
     return QRect(numbers[0], numbers[1], numbers[2], numbers[3]);
 }
 

@@ -173,7 +173,7 @@ private slots:
     // A stored frame whose edges lie past the range of int is no frame on any screen.
     void aFrameAtTheEndOfTheIntRangeIsNotOnAScreen() {
         const std::vector<QRect> screens = {QRect(0, 0, 1920, 1080)};
-        for (const char* stored : {"2147483000 80 900 600", "100 2147483000 900 600", "2147483647 0 1 1"}) {
+        for (const char* stored : {"2147483000 80 900 600", "100 2147483000 900 600", "2147483647 0 1 1", "-2147483648 0 -5 10"}) {
             std::filesystem::create_directories(std::filesystem::path(windowSettingsFile().toStdString()).parent_path());
             QFile file(windowSettingsFile());
             QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
