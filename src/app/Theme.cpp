@@ -24,6 +24,7 @@ Theme2::Theme2() {
     defaultLabelTextColor = Color::fromRgbValue(0x333333);
     defaultTextColor = Color::fromRgbValue(0x333333);
     defaultLinkColor = Color::fromRgbValue(0x0068DA);  // the standard link blue
+    errorTextColor = Color::fromRgbValue(0xB02A1E);    // at least 5.5:1 on the light boxes
     defaultTableCellPrimaryFont = {"Avenir Next Bold", 11};
     defaultTableCellSecondaryFont = {"Avenir Next Medium", 10};
     defaultTitlePrimaryFont = {"Avenir Next Medium", 16};

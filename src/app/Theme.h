@@ -37,6 +37,7 @@ struct Theme {
     Color defaultLabelTextColor;
     Color defaultTextColor;
     Color defaultLinkColor;
+    Color errorTextColor;  // texts that say something failed or was refused
     Font defaultTableCellPrimaryFont;
     Font defaultTableCellSecondaryFont;
     Font defaultTitlePrimaryFont;
