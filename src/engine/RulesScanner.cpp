@@ -7,11 +7,14 @@
 
 #include <cerrno>
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <new>
 
 namespace tarnwick {
 namespace {
+
+std::atomic<bool> keepStrings{true};
 
 struct ScanTarget {
     const CompiledRules* rules;
@@ -19,13 +22,39 @@ struct ScanTarget {
     std::vector<RuleMatch>* matches;
     ScanMessages* messages;
     std::vector<size_t>* orders = nullptr;  // with classes: each match's place in the whole rules
+    bool keepStrings = true;
 };
 
-int onScanMessage(YR_SCAN_CONTEXT*, int message, void* data, void* user) {
+// The rule's strings that matched in this scan, as `yara -s` lists them: private ones left out.
+std::vector<MatchedString> matchedStrings(YR_SCAN_CONTEXT* context, const YR_RULE* rule) {
+    std::vector<MatchedString> found;
+    const YR_STRING* string = nullptr;
+    yr_rule_strings_foreach(rule, string) {
+        if (STRING_IS_PRIVATE(string)) continue;
+        MatchedString kept;
+        const YR_MATCH* match = nullptr;
+        yr_string_matches_foreach(context, string, match) {
+            if (kept.hits.size() < MatchedString::keptHits) {
+                const size_t excerpt =
+                    std::min(static_cast<size_t>(std::max(match->data_length, 0)), MatchedString::excerptBytes);
+                kept.hits.push_back(StringHit{match->base + match->offset, match->match_length,
+                                              std::string(reinterpret_cast<const char*>(match->data), excerpt)});
+            }
+            ++kept.count;
+        }
+        if (kept.count == 0) continue;
+        kept.identifier = string->identifier;
+        found.push_back(std::move(kept));
+    }
+    return found;
+}
+
+int onScanMessage(YR_SCAN_CONTEXT* context, int message, void* data, void* user) {
     auto* target = static_cast<ScanTarget*>(user);
     if (message == CALLBACK_MSG_RULE_MATCHING) {
         const auto* rule = static_cast<const YR_RULE*>(data);
         target->matches->push_back(RuleMatch{rule->identifier, *target->path, target->rules->ruleFileOf(rule->ns->name)});
+        if (target->keepStrings) target->matches->back().strings = matchedStrings(context, rule);
         if (target->orders) target->orders->push_back(target->rules->classes()->orderOf(rule->ns->name, rule->identifier));
     } else if (message == CALLBACK_MSG_TOO_MANY_MATCHES) {
         const auto* string = static_cast<const YR_STRING*>(data);
@@ -97,6 +126,8 @@ RulesScanner::~RulesScanner() {
     for (YR_SCAN_CONTEXT* scanner : classScanners_) yr_scanner_destroy(scanner);
 }
 
+void RulesScanner::keepMatchedStrings(bool keep) { keepStrings.store(keep); }
+
 std::string RulesScanner::cutShortError(const std::string& path, size_t read, size_t size) {
     return path + ": changed during the scan (" + std::to_string(read) + " of its " + std::to_string(size) +
            " bytes could be read); scanned as far as it was read";
@@ -119,7 +150,7 @@ bool RulesScanner::reserve(size_t size, size_t keep, const std::string& path, Sc
 void RulesScanner::scanBuffer(YR_SCAN_CONTEXT* scanner, size_t length, const std::string& path,
                               std::vector<RuleMatch>& matches, std::vector<size_t>* orders,
                               ScanMessages::Level failure) {
-    ScanTarget target{rules_.get(), &path, &matches, &messages_, orders};
+    ScanTarget target{rules_.get(), &path, &matches, &messages_, orders, keepStrings.load(std::memory_order_relaxed)};
     yr_scanner_set_callback(scanner, onScanMessage, &target);
     const int result = yr_scanner_scan_mem(scanner, buffer_.get(), length);
     if (result != ERROR_SUCCESS) messages_.add(failure, path + ": " + describeScanError(result));

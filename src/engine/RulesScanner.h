@@ -41,6 +41,10 @@ public:
     void scan(int fd, const std::string& path, std::vector<RuleMatch>& matches,
               ScanMessages::Level failure = ScanMessages::Level::error);
 
+    // Whether matches keep which strings matched where (see RuleMatch); on unless a benchmark
+    // turns it off to weigh its cost. Taken by the scans that start afterwards.
+    static void keepMatchedStrings(bool keep);
+
     // The buffer is kept for the next file up to this size; one read for a larger file is given
     // back once it has been scanned.
     static constexpr size_t keptBuffer = 16 << 20;

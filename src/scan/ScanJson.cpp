@@ -2,6 +2,7 @@
 
 #include "platform/Base64.h"
 #include "platform/UnicodeText.h"
+#include "scan/MatchedStringTexts.h"
 
 namespace tarnwick {
 
@@ -19,6 +20,18 @@ void to_json(nlohmann::json& out, const RuleMatch& match) {
     out["identifier"] = match.identifier;
     putFilepath(out, match.filepath);
     out["ruleFile"] = match.ruleFile;
+    out["conditionOnly"] = match.strings.empty();
+    out["strings"] = match.strings;
+}
+
+void to_json(nlohmann::json& out, const MatchedString& string) {
+    nlohmann::json hits = nlohmann::json::array();
+    for (const StringHit& hit : string.hits)
+        hits.push_back({{"offset", hit.offset},
+                        {"length", hit.length},
+                        {"hex", hexExcerpt(hit.excerpt)},
+                        {"text", textExcerpt(hit.excerpt)}});
+    out = {{"identifier", string.identifier}, {"count", string.count}, {"matches", std::move(hits)}};
 }
 
 void to_json(nlohmann::json& out, const SkippedEntry& entry) {

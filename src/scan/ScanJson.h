@@ -11,8 +11,13 @@ namespace tarnwick {
 // two such names stay two and either can be found again.
 void putFilepath(nlohmann::json& out, const std::string& path);
 
-// identifier, filepath (and filepathBytes, see above), ruleFile.
+// identifier, filepath (and filepathBytes, see above), ruleFile, conditionOnly (no string took
+// part: a hash rule, a rule on the file's size) and strings, the rule's strings that matched.
 void to_json(nlohmann::json& out, const RuleMatch& match);
+// What `yara -s` prints of a string: identifier, count (all its matches) and matches, the first
+// MatchedString::keptHits of them: offset, length, and the first bytes matched as hex ("4D 5A")
+// and as text ("MZ\x90"), at most MatchedString::excerptBytes of them.
+void to_json(nlohmann::json& out, const MatchedString& string);
 // filepath (and filepathBytes), reason.
 void to_json(nlohmann::json& out, const SkippedEntry& entry);
 
