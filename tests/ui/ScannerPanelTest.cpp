@@ -1,7 +1,8 @@
 // The scanner panel on the fixture Mac, whose XProtect rule Fixture_Rule matches the text
 // "fixture": the active-scan count, live file counts during a directory scan, the stop button,
 // the target chooser and drops, export of a scan, a scan that did not run whole, revealing a
-// match, and folding the rule-files pane.
+// match, folding the rule-files pane, a refused target, the new scan selected, sorting, filtering
+// and copying matches, and why a match matched.
 #include "app/TarnwickModel.h"
 #include "models/NotificationNames.h"
 #include "platform/NotificationCenter.h"
@@ -22,8 +23,16 @@
 #include "ui/theme/FileManager.h"
 #include "ui/theme/FlatButton.h"
 #include "ui/theme/PaintedContainers.h"
+#include "ui/theme/ThemeValues.h"
+#include "ui/scanner/MatchDetail.h"
 
+#include <QAction>
+#include <QClipboard>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QRegularExpression>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QLineEdit>
@@ -33,6 +42,8 @@
 #include <QUrl>
 
 #include <nlohmann/json.hpp>
+
+#include <sys/stat.h>
 
 #include <fstream>
 #include <memory>
@@ -71,6 +82,8 @@ class ScannerPanelTest : public QObject {
     int64_t matchingUid_ = 0;
     size_t matchCount_ = 0;
     std::filesystem::path commaFile_;
+    // The scan of the folder matched by several rules, made by the new-scan test.
+    int64_t sortingUid_ = 0;
 
     ScannerPanel* left() const { return panel_; }
     MatchesPane* bottom() const { return panel_->matchesPane(); }
@@ -497,6 +510,217 @@ private slots:
         QTRY_VERIFY(files->isVisible());
         QTRY_COMPARE(files->width(), 300);
         QTRY_COMPARE(main->width(), mainWidth);
+    }
+
+    void aTargetThatCannotBeScannedIsRefusedWhereItWasTyped_data() {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("reason");
+        const std::filesystem::path pipe = files_->path() / "pipe";
+        ::mkfifo(pipe.c_str(), 0600);
+        QTest::newRow("missing") << qpath(files_->path() / "not-there") << "There is no file or folder at this path";
+        QTest::newRow("below a file") << qpath(files_->path() / "clean.txt" / "x")
+                                      << "There is no file or folder at this path";
+        QTest::newRow("pipe") << qpath(pipe) << "This is neither a file nor a folder (a device, pipe or socket)";
+    }
+
+    void aTargetThatCannotBeScannedIsRefusedWhereItWasTyped() {
+        QFETCH(QString, target);
+        QFETCH(QString, reason);
+        QLineEdit* field = left()->scanTargetTextField();
+        QLabel* error = left()->scanTargetErrorTextField();
+        const size_t before = sharedModel()._scanHistory.scans().size();
+        const int64_t active = sharedModel()._scanHistory.activeScanCount();
+        field->setText(target);
+        QVERIFY(!error->isVisible());
+        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY(error->isVisible());
+        QCOMPARE(error->text(), reason);
+        QCOMPARE(error->palette().color(QPalette::WindowText), themeColor(&Theme::errorTextColor));
+        QCOMPARE(field->accessibleDescription(), reason);
+        // Under the field, in the controls.
+        QVERIFY(error->mapTo(panel_, QPoint(0, 0)).y() > field->mapTo(panel_, QPoint(0, 0)).y());
+        // No scan started, none runs.
+        QTest::qWait(200);
+        QCOMPARE(sharedModel()._scanHistory.scans().size(), before);
+        QCOMPARE(sharedModel()._scanHistory.activeScanCount(), active);
+        // Changing the target takes the reason away.
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QVERIFY(!error->isVisible());
+        QCOMPARE(field->accessibleDescription(), QString());
+    }
+
+    // A folder matched by three rule files' rules, one of them on its condition alone.
+    void aNewScanIsSelectedWhenItStartsAndItsMatchesShow() {
+        const std::filesystem::path rules = files_->write("rules/sorting.yar",
+                                                          "rule alpha { strings: $a = \"alpha\" condition: $a }\n"
+                                                          "rule Zulu { strings: $z = \"zulu\" condition: $z }\n"
+                                                          "rule Header { condition: uint16(0) == 0x5A4D }\n");
+        sharedModel()._yara.queueAddRuleFile(rules.string(), false);
+        QTRY_COMPARE_WITH_TIMEOUT(sharedModel()._yara.pendingRuleFileOperations(), 0, 20000);
+        files_->write("sorting/b.txt", "zulu and alpha");
+        files_->write("sorting/a.txt", "alpha");
+        files_->write("sorting/c.txt", "fixture");
+        files_->write("sorting/m.exe", "MZ header");
+        // Another scan selected first: the new one takes the selection.
+        clickScanRow(matchingUid_);
+        std::optional<YaraScan> scanned;
+        scanThroughTheField(files_->path() / "sorting", scanned);
+        sharedModel()._yara.queueRemoveRuleFile(rules.string());
+        QTRY_COMPARE_WITH_TIMEOUT(sharedModel()._yara.pendingRuleFileOperations(), 0, 20000);
+        QVERIFY(scanned);
+        sortingUid_ = scanned->uid;
+        QCOMPARE(scansView()->selectedScan()->uid, sortingUid_);
+        QCOMPARE(left()->selectedScan()->uid, sortingUid_);
+        QTRY_VERIFY(bottom()->selectedScan() && bottom()->selectedScan()->uid == sortingUid_ &&
+                    bottom()->selectedScan()->scanStatus == ScanStatusValues::complete);
+        QCOMPARE(bottom()->matchesTable()->model()->rowCount(), 5);
+    }
+
+    void theMatchesSortByRuleOrFileAndFilterAsYouType() {
+        clickScanRow(sortingUid_);
+        MatchesTable* table = bottom()->matchesTable();
+        QAbstractItemModel* shown = table->model();
+        const auto column = [&](int c) {
+            QStringList texts;
+            for (int row = 0; row < shown->rowCount(); ++row) texts << shown->index(row, c).data().toString();
+            return texts;
+        };
+        const auto names = [&] {
+            QStringList texts;
+            for (const QString& path : column(1)) texts << QFileInfo(path).fileName();
+            return texts;
+        };
+        const auto clickHeader = [&](int section) {
+            QHeaderView* header = table->horizontalHeader();
+            const QPoint at(header->sectionViewportPosition(section) + 20, header->height() / 2);
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+        };
+        clickHeader(0);
+        QCOMPARE(column(0), (QStringList{"alpha", "alpha", "Fixture_Rule", "Header", "Zulu"}));
+        clickHeader(0);
+        QCOMPARE(column(0), (QStringList{"Zulu", "Header", "Fixture_Rule", "alpha", "alpha"}));
+        clickHeader(1);
+        QCOMPARE(names(), (QStringList{"a.txt", "b.txt", "b.txt", "c.txt", "m.exe"}));
+
+        // Typing narrows by rule or file, letter case ignored; the summary counts what is shown.
+        QLineEdit* filter = bottom()->matchFilterField();
+        QCOMPARE(filter->accessibleName(), QStringLiteral("Filter matches"));
+        QTest::keyClicks(filter, QStringLiteral("ALPHA"));
+        QCOMPARE(names(), (QStringList{"a.txt", "b.txt"}));
+        QVERIFY2(bottom()->matchesSummaryTextField()->text().startsWith(QStringLiteral("2 of 5 matches")),
+                 qPrintable(bottom()->matchesSummaryTextField()->text()));
+        filter->clear();
+        QTest::keyClicks(filter, QStringLiteral("m.exe"));
+        QCOMPARE(column(0), QStringList{"Header"});
+        filter->clear();
+        QCOMPARE(shown->rowCount(), 5);
+
+        // Ctrl+C copies the selected rows as shown, tab-separated.
+        table->sortByColumn(MatchesTableModel::ruleNameColumn, Qt::AscendingOrder);
+        table->setFocus();
+        table->selectionModel()->clearSelection();
+        for (int row : {0, 1})
+            table->selectionModel()->select(shown->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QTest::keySequence(table, QKeySequence::Copy);
+        const QString copied = QGuiApplication::clipboard()->text();
+        QCOMPARE(copied, QStringLiteral("alpha\t%1\nalpha\t%2\n")
+                             .arg(qpath(files_->path() / "sorting" / "a.txt"), qpath(files_->path() / "sorting" / "b.txt")));
+    }
+
+    void theContextMenuShowsCopiesThePathAndTheSha256() {
+        clickScanRow(sortingUid_);
+        MatchesTable* table = bottom()->matchesTable();
+        QCOMPARE(table->contextMenuPolicy(), Qt::ActionsContextMenu);
+        QStringList menu;
+        for (QAction* action : table->actions()) menu << action->text();
+        QCOMPARE(menu, (QStringList{"Copy", "Show in Folder", "Copy Path", "Copy SHA-256"}));
+        // a.txt, whatever the order shown.
+        QAbstractItemModel* shown = table->model();
+        int row = 0;
+        while (row < shown->rowCount() && !shown->index(row, 1).data().toString().endsWith(QStringLiteral("a.txt"))) ++row;
+        QVERIFY(row < shown->rowCount());
+        table->selectionModel()->setCurrentIndex(shown->index(row, 0),
+                                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        const QString path = qpath(files_->path() / "sorting" / "a.txt");
+
+        table->copyPathAction()->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), path);
+
+        QList<QByteArray> revealed;
+        setRevealHandler([&](const QByteArray& at) { revealed << at; });
+        table->showInFolderAction()->trigger();
+        setRevealHandler({});
+        QCOMPARE(revealed, QList<QByteArray>{QFile::encodeName(path)});
+
+        // The hash comes later, from off the GUI thread; the GUI goes on meanwhile.
+        QGuiApplication::clipboard()->clear();
+        table->copySha256Action()->trigger();
+        QTRY_COMPARE(QGuiApplication::clipboard()->text(),
+                     QStringLiteral("8ed3f6ad685b959ead7022518e1af76cd816f8e8ec7ccdda1ed4018e8f2223f8"));
+        QVERIFY(bottom()->exportMessageTextField()->text().contains(QStringLiteral("SHA-256 of a.txt")));
+        // A file gone since the scan says so in the error colour.
+        std::filesystem::remove(files_->path() / "sorting" / "a.txt");
+        table->copySha256Action()->trigger();
+        QTRY_VERIFY(bottom()->exportMessageTextField()->text().startsWith(QStringLiteral("Could not read a.txt")));
+        QCOMPARE(bottom()->exportMessageTextField()->palette().color(QPalette::WindowText),
+                 themeColor(&Theme::errorTextColor));
+    }
+
+    void theSelectedMatchSaysWhyItMatched() {
+        clickScanRow(sortingUid_);
+        MatchesTable* table = bottom()->matchesTable();
+        QAbstractItemModel* shown = table->model();
+        const auto detailOf = [&](const QString& rule, const QString& file) {
+            for (int row = 0; row < shown->rowCount(); ++row) {
+                if (shown->index(row, 0).data().toString() != rule ||
+                    !shown->index(row, 1).data().toString().endsWith(file))
+                    continue;
+                QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(shown->index(row, 0)).center());
+                return bottom()->matchDetail()->toPlainText();
+            }
+            return QString();
+        };
+        QCOMPARE(bottom()->matchDetail()->accessibleName(), QStringLiteral("Why it matched"));
+        const QString zulu = detailOf(QStringLiteral("Zulu"), QStringLiteral("b.txt"));
+        QVERIFY2(zulu.contains(QStringLiteral("$z: 1 match")), qPrintable(zulu));
+        QVERIFY2(zulu.contains(QRegularExpression(QStringLiteral("0x0 +7A 75 6C 75 +zulu"))), qPrintable(zulu));
+        const QString alpha = detailOf(QStringLiteral("alpha"), QStringLiteral("b.txt"));
+        QVERIFY2(alpha.contains(QRegularExpression(QStringLiteral("0x9 +61 6C 70 68 61 +alpha"))), qPrintable(alpha));
+        const QString header = detailOf(QStringLiteral("Header"), QStringLiteral("m.exe"));
+        QVERIFY2(header.contains(QStringLiteral("On its condition alone")), qPrintable(header));
+
+        // The export carries them as yara -s gives them.
+        const nlohmann::json record = nlohmann::json(*storedScan(sortingUid_));
+        bool sawZulu = false;
+        for (const nlohmann::json& match : record["matches"]) {
+            if (match["identifier"] == "Header") QVERIFY(match["conditionOnly"] == true);
+            if (match["identifier"] != "Zulu") continue;
+            sawZulu = true;
+            QVERIFY(match["conditionOnly"] == false);
+            const nlohmann::json expected = {
+                {{"identifier", "$z"},
+                 {"count", 1},
+                 {"matches", {{{"offset", 0}, {"length", 4}, {"hex", "7A 75 6C 75"}, {"text", "zulu"}}}}}};
+            QVERIFY2(match["strings"] == expected, match.dump().c_str());
+        }
+        QVERIFY(sawZulu);
+    }
+
+    void everyDotSaysWhatItMeans() {
+        for (int row = 0; row < scansModel()->rowCount(); ++row) {
+            const QString tip = scansModel()->index(row, ScansTableModel::resultImageColumn).data(Qt::ToolTipRole).toString();
+            const QString image = scansModel()->index(row, ScansTableModel::resultImageColumn)
+                                      .data(ScansTableModel::ImageNameRole)
+                                      .toString();
+            const QString colour = image == QLatin1String("red_dot")     ? QStringLiteral("Red: ")
+                                   : image == QLatin1String("green_dot") ? QStringLiteral("Green: ")
+                                   : image == QLatin1String("error_dot") ? QStringLiteral("Orange: ")
+                                                                         : QStringLiteral("Grey: ");
+            QVERIFY2(tip.startsWith(colour), qPrintable(image + " " + tip));
+        }
+        QVERIFY(!scansModel()->headerData(ScansTableModel::resultImageColumn, Qt::Horizontal, Qt::ToolTipRole)
+                     .toString()
+                     .isEmpty());
     }
 };
 

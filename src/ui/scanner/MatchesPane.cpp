@@ -6,15 +6,19 @@
 #include "ui/scanner/ScanExportDialog.h"
 #include "ui/scanner/MatchesTableModel.h"
 #include "ui/scanner/MatchesTable.h"
+#include "ui/scanner/MatchDetail.h"
 #include "ui/theme/FlatButton.h"
 #include "ui/theme/Images.h"
 #include "ui/theme/PaintedContainers.h"
 #include "ui/theme/ThemeValues.h"
+#include "ui/theme/TransparentDividerSplitView.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QSortFilterProxyModel>
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
@@ -24,12 +28,6 @@
 #include <cstdint>
 
 namespace tarnwick::ui {
-namespace {
-
-QColor failureColor() { return QColor(0xB0, 0x2A, 0x1E); }
-
-}  // namespace
-
 MatchesPane::MatchesPane(const ScanHistory& history, double messageSeconds, QWidget* parent)
     : QWidget(parent), history_(history) {
     setObjectName(QStringLiteral("scansBottomViewController"));
@@ -58,6 +56,16 @@ MatchesPane::MatchesPane(const ScanHistory& history, double messageSeconds, QWid
     exportMessageTextField_->setFont(themeFont(&Theme::defaultBoldTextFont));
     exportMessageTextField_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     titleRow->addWidget(exportMessageTextField_);
+    matchFilterField_ = new QLineEdit(titleBox_);
+    matchFilterField_->setObjectName(QStringLiteral("matchFilterField"));
+    matchFilterField_->setAccessibleName(tr("Filter matches"));
+    matchFilterField_->setPlaceholderText(tr("Filter matches"));
+    matchFilterField_->setToolTip(tr("Shows the matches whose rule or file contains the text"));
+    matchFilterField_->setClearButtonEnabled(true);
+    matchFilterField_->setFont(themeFont(&Theme::defaultTextFont));
+    matchFilterField_->setMaximumWidth(200);
+    matchFilterField_->setMinimumWidth(120);
+    titleRow->addWidget(matchFilterField_);
     exportButton_ = makeScanButton(tr("Export…"), QStringLiteral("exportButton"), tr("Export"), titleBox_);
     exportButton_->setToolTip(tr("Save the selected scan as JSON or CSV"));
     exportButton_->setEnabled(false);
@@ -75,6 +83,7 @@ MatchesPane::MatchesPane(const ScanHistory& history, double messageSeconds, QWid
     errorIcon->setPixmap(image(QStringLiteral("error_dot")).pixmap(QSize(12, 12), devicePixelRatioF()));
     errorIcon->setAlignment(Qt::AlignTop);
     errorIcon->setContentsMargins(0, 2, 0, 0);
+    errorIcon->setToolTip(tr("This scan did not run whole"));
     errorsRow->addWidget(errorIcon);
     scanErrorsTextField_ = new QLabel(scanErrorsBox_);
     scanErrorsTextField_->setObjectName(QStringLiteral("scanErrorsTextField"));
@@ -89,13 +98,42 @@ MatchesPane::MatchesPane(const ScanHistory& history, double messageSeconds, QWid
     scanErrorsBox_->hide();
     layout->addWidget(scanErrorsBox_);
 
-    matchesTable_ = new MatchesTable(this);
-    layout->addWidget(matchesTable_, 1);
+    // The matches above, why the selected one matched below.
+    auto* split = new TransparentDividerSplitView(Qt::Vertical, this);
+    split->setObjectName(QStringLiteral("matchesSplitView"));
+    matchesTable_ = new MatchesTable(split);
+    matchDetail_ = new MatchDetail(split);
+    matchesTable_->setMinimumHeight(60);
+    matchDetail_->setMinimumHeight(48);
+    split->addWidget(matchesTable_);
+    split->addWidget(matchDetail_);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 1);
+    split->setChildrenCollapsible(false);
+    layout->addWidget(split, 1);
 
     messageTimer_.setSingleShot(true);
     messageTimer_.setInterval(static_cast<int>(std::lround(messageSeconds * 1000)));
     connect(&messageTimer_, &QTimer::timeout, exportMessageTextField_, &QLabel::clear);
     connect(exportButton_, &FlatButton::clicked, this, &MatchesPane::exportButtonClick);
+    connect(matchFilterField_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        matchesTable_->setFilterText(text);
+        showSummary();
+    });
+    connect(matchesTable_, &MatchesTable::currentMatchChanged, this, [this](int row) {
+        matchDetail_->showMatch(row >= 0 ? &matchesTable_->matchesModel()->match(row) : nullptr);
+    });
+    connect(matchesTable_->shownModel(), &QAbstractItemModel::modelReset, this, [this] {
+        const int row = matchesTable_->currentMatchRow();
+        matchDetail_->showMatch(row >= 0 ? &matchesTable_->matchesModel()->match(row) : nullptr);
+    });
+    connect(matchesTable_, &MatchesTable::sha256Copied, this, [this](const QString& path, const QString& hash) {
+        showMessage(tr("Copied the SHA-256 of %1").arg(QFileInfo(path).fileName()), path + QLatin1Char('\n') + hash,
+                    false);
+    });
+    connect(matchesTable_, &MatchesTable::sha256Failed, this, [this](const QString& path) {
+        showMessage(tr("Could not read %1 to hash it").arg(QFileInfo(path).fileName()), path, true);
+    });
     showSelectedScan();
 }
 
@@ -122,16 +160,7 @@ void MatchesPane::showSelectedScan() {
         return;
     }
     const YaraScan& scan = *selected_scan;
-    const QString target = QFile::decodeName(QByteArray::fromStdString(scan.scanTarget));
-    QString summary;
-    if (scan.scanStatus != ScanStatusValues::complete)
-        summary = tr("Scanning %1").arg(target);
-    else if (scan.matches.size() == 1)
-        summary = tr("1 match in %1").arg(target);
-    else
-        summary = tr("%1 matches in %2").arg(scan.matches.size()).arg(target);
-    matchesSummaryTextField_->setText(summary);
-    matchesSummaryTextField_->setToolTip(target);
+    showSummary();
 
     if (scan.errors.empty() && scan.skippedCount == 0) {
         scanErrorsBox_->hide();
@@ -147,6 +176,24 @@ void MatchesPane::showSelectedScan() {
     }
     // A running scan has no matches yet: its record is exported once it is complete.
     exportButton_->setEnabled(scan.scanStatus == ScanStatusValues::complete);
+}
+
+void MatchesPane::showSummary() {
+    if (!selected_scan) return;
+    const YaraScan& scan = *selected_scan;
+    const QString target = QFile::decodeName(QByteArray::fromStdString(scan.scanTarget));
+    const int shown = matchesTable_->shownModel()->rowCount();
+    QString summary;
+    if (scan.scanStatus != ScanStatusValues::complete)
+        summary = tr("Scanning %1").arg(target);
+    else if (!matchFilterField_->text().isEmpty())
+        summary = tr("%1 of %2 matches in %3").arg(shown).arg(scan.matches.size()).arg(target);
+    else if (scan.matches.size() == 1)
+        summary = tr("1 match in %1").arg(target);
+    else
+        summary = tr("%1 matches in %2").arg(scan.matches.size()).arg(target);
+    matchesSummaryTextField_->setText(summary);
+    matchesSummaryTextField_->setToolTip(target);
 }
 
 void MatchesPane::exportButtonClick() {
@@ -184,7 +231,7 @@ bool MatchesPane::writeExport(const YaraScan& scan, const QString& path, ScanExp
 }
 
 void MatchesPane::showMessage(const QString& text, const QString& path, bool failure) {
-    setTextColour(exportMessageTextField_, failure ? failureColor() : themeColor(&Theme::defaultTextColor));
+    setTextColour(exportMessageTextField_, failure ? themeColor(&Theme::errorTextColor) : themeColor(&Theme::defaultTextColor));
     exportMessageTextField_->setText(text);
     exportMessageTextField_->setToolTip(path);
     messageTimer_.start();

@@ -1,7 +1,8 @@
 #pragma once
 // The lower half of the scanner: the matches of the selected scan, the reasons it did not run
-// whole above them when it has any, and the export of its record as JSON or CSV through a save
-// dialog. It shows the record of the scan it was last asked to show, as the history has it then.
+// whole above them when it has any, a filter over them, why the selected one matched under them,
+// and the export of its record as JSON or CSV through a save dialog. It shows the record of the
+// scan it was last asked to show, as the history has it then.
 #include "scan/YaraScan.h"
 #include "ui/scanner/ScanExport.h"
 
@@ -13,6 +14,7 @@
 
 class QFileDialog;
 class QLabel;
+class QLineEdit;
 
 namespace tarnwick {
 class ScanHistory;
@@ -22,6 +24,7 @@ namespace tarnwick::ui {
 
 class ColorBox;
 class FlatButton;
+class MatchDetail;
 class MatchesTable;
 
 class MatchesPane : public QWidget {
@@ -36,11 +39,13 @@ public:
 
     const std::optional<YaraScan>& selectedScan() const { return selected_scan; }
     MatchesTable* matchesTable() const { return matchesTable_; }
+    MatchDetail* matchDetail() const { return matchDetail_; }
     FlatButton* exportButton() const { return exportButton_; }
     QLabel* exportMessageTextField() const { return exportMessageTextField_; }
     QLabel* scanErrorsTextField() const { return scanErrorsTextField_; }
     ColorBox* scanErrorsBox() const { return scanErrorsBox_; }
     QLabel* matchesSummaryTextField() const { return matchesSummaryTextField_; }
+    QLineEdit* matchFilterField() const { return matchFilterField_; }
     // The save dialog while it is open; null otherwise.
     QFileDialog* exportChooser() const;
 
@@ -49,6 +54,8 @@ public:
 
 private:
     void showSelectedScan();
+    // The number of matches (and of those shown, while filtering) and the target.
+    void showSummary();
     // Writes the scan to the path and says how it went. Answers whether it was written.
     bool writeExport(const YaraScan& scan, const QString& path, ScanExportFormat format);
     // Shows the outcome of an export, about the file at the path, until the message time-out.
@@ -59,10 +66,12 @@ private:
     ColorBox* titleBox_;
     QLabel* matchesSummaryTextField_;
     QLabel* exportMessageTextField_;
+    QLineEdit* matchFilterField_;
     FlatButton* exportButton_;
     ColorBox* scanErrorsBox_;
     QLabel* scanErrorsTextField_;
     MatchesTable* matchesTable_;
+    MatchDetail* matchDetail_;
     QPointer<QFileDialog> exportChooser_;
     // Where the save dialog opens: the folder of the last export, at first the home folder.
     QString exportDirectory_;

@@ -5,6 +5,7 @@
 #include "platform/Log.h"
 #include "scan/ActiveScanText.h"
 #include "scan/ScanHistory.h"
+#include "scan/ScanTarget.h"
 #include "scan/YaraScans.h"
 #include "ui/CoreEvents.h"
 #include "ui/rulefiles/RuleFilesPane.h"
@@ -124,6 +125,7 @@ ScannerPanel::ScannerPanel(YaraScans& scanner, ScanHistory& history, YaraModel& 
     // The scans table has read the history again by now (it hears first): the selected scan's
     // record there may have moved on, which changes what Stop may do.
     connect(&events, &CoreEvents::scansUpdated, this, [this] {
+        selectStartedScan();
         const ScansTableModel* model = scansTable_->scansModel();
         if (const std::optional<int> row = selectedScan_ ? model->rowOfUid(selectedScan_->uid) : std::nullopt)
             selectedScan_ = model->scans()[static_cast<size_t>(*row)];
@@ -180,9 +182,12 @@ QWidget* ScannerPanel::makeControls() {
 
     auto* secondBox = new ColorBox(themeColor(&Theme::secondBoxColor), controlsBox);
     secondBox->setObjectName(QStringLiteral("secondBox"));
-    auto* controls = new QHBoxLayout(secondBox);
-    controls->setContentsMargins(12, 10, 12, 10);
+    auto* secondColumn = new QVBoxLayout(secondBox);
+    secondColumn->setContentsMargins(12, 10, 12, 10);
+    secondColumn->setSpacing(4);
+    auto* controls = new QHBoxLayout;
     controls->setSpacing(8);
+    secondColumn->addLayout(controls);
     auto* targetLabel = new QLabel(tr("Target"), secondBox);
     targetLabel->setObjectName(QStringLiteral("addRemoveTextField"));
     targetLabel->setFont(bold);
@@ -207,6 +212,22 @@ QWidget* ScannerPanel::makeControls() {
     stopButton_->setEnabled(false);
     controls->addWidget(stopButton_);
     setTextColour(secondBox, text);
+    // A refused target says why under the field, until the target changes.
+    scanTargetErrorTextField_ = new QLabel(secondBox);
+    scanTargetErrorTextField_->setObjectName(QStringLiteral("scanTargetErrorTextField"));
+    scanTargetErrorTextField_->setAccessibleName(tr("Scan target error"));
+    scanTargetErrorTextField_->setFont(themeFont(&Theme::defaultTextFont));
+    scanTargetErrorTextField_->setTextFormat(Qt::PlainText);
+    scanTargetErrorTextField_->setWordWrap(true);
+    scanTargetErrorTextField_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    setTextColour(scanTargetErrorTextField_, themeColor(&Theme::errorTextColor));
+    scanTargetErrorTextField_->hide();
+    auto* errorRow = new QHBoxLayout;
+    errorRow->setSpacing(8);
+    // Under the field, not under its label.
+    errorRow->addSpacing(targetLabel->sizeHint().width() + controls->spacing());
+    errorRow->addWidget(scanTargetErrorTextField_, 1);
+    secondColumn->addLayout(errorRow);
     layout->addWidget(secondBox);
 
     connect(chooseTargetButton_, &FlatButton::clicked, this, &ScannerPanel::chooseTargetClicked);
@@ -214,6 +235,7 @@ QWidget* ScannerPanel::makeControls() {
     connect(stopButton_, &FlatButton::clicked, this, &ScannerPanel::stopClicked);
     connect(toggleRightButton_, &FlatButton::clicked, this, &ScannerPanel::toggleFilesPane);
     connect(scanTargetTextField_, &QLineEdit::returnPressed, this, &ScannerPanel::scanClicked);
+    connect(scanTargetTextField_, &QLineEdit::textChanged, this, [this] { showTargetRefusal({}); });
     return controlsBox;
 }
 
@@ -268,8 +290,37 @@ void ScannerPanel::openTargetChooser(bool scanOnChoose) {
 }
 
 void ScannerPanel::startScan(const QString& path) {
-    // A target that does not exist is turned away by the scan driver.
-    scanner_.doScan(pathBytes(path));
+    const std::string target = pathBytes(path);
+    // A target that cannot be scanned is turned away here, where it was given: no scan starts.
+    if (const std::optional<std::string> refusal = scanTargetRefusal(target)) {
+        TW_LOG_INFO("Target " + target + " refused: " + *refusal);
+        showTargetRefusal(QString::fromStdString(*refusal));
+        return;
+    }
+    showTargetRefusal({});
+    // The new scan is selected as soon as it is listed, so its matches show as they come.
+    const std::vector<YaraScan> scans = history_.scans();
+    startedAfterUid_ = 0;
+    for (const YaraScan& scan : scans) startedAfterUid_ = std::max(startedAfterUid_, scan.uid);
+    startedTarget_ = target;
+    scanner_.doScan(target);
+}
+
+void ScannerPanel::showTargetRefusal(const QString& reason) {
+    scanTargetErrorTextField_->setText(reason);
+    scanTargetErrorTextField_->setVisible(!reason.isEmpty());
+    scanTargetTextField_->setAccessibleDescription(reason);
+}
+
+void ScannerPanel::selectStartedScan() {
+    if (!startedTarget_) return;
+    const std::vector<YaraScan>& scans = scansTable_->scansModel()->scans();
+    for (const YaraScan& scan : scans) {
+        if (scan.uid <= startedAfterUid_ || scan.scanTarget != *startedTarget_) continue;
+        startedTarget_.reset();
+        scansTable_->selectScan(scan.uid);
+        return;
+    }
 }
 
 void ScannerPanel::scanSelected(qint64 uid) {

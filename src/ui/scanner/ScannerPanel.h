@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 class QLabel;
 class QLineEdit;
@@ -56,6 +57,8 @@ public:
     std::optional<int64_t> activeScanCount() const { return activeScanCount_; }
     const std::optional<YaraScan>& selectedScan() const { return selectedScan_; }
     QLineEdit* scanTargetTextField() const { return scanTargetTextField_; }
+    // Why the typed target was turned away; empty and hidden while nothing was refused.
+    QLabel* scanTargetErrorTextField() const { return scanTargetErrorTextField_; }
     QLabel* activeScanTextField() const { return activeScanTextField_; }
     ActivitySpinner* scanAnimation() const { return scanAnimation_; }
     FlatButton* stopButton() const { return stopButton_; }
@@ -82,6 +85,9 @@ private:
     void stopClicked();
     void openTargetChooser(bool scanOnChoose);
     void startScan(const QString& path);
+    void showTargetRefusal(const QString& reason);
+    // Selects the scan that was started last once its record is listed.
+    void selectStartedScan();
     void scanSelected(qint64 uid);
     void updateStopButton();
     void showActiveScans(qint64 count);
@@ -94,6 +100,7 @@ private:
 
     QWidget* main_;
     QLineEdit* scanTargetTextField_;
+    QLabel* scanTargetErrorTextField_;
     ActivitySpinner* scanAnimation_;
     QLabel* activeScanTextField_;
     FlatButton* chooseTargetButton_;
@@ -105,6 +112,10 @@ private:
     ColorBox* divider_;
     RuleFilesPane* files_;
     QPointer<TargetChooserDialog> targetChooser_;
+    // The target of the scan started last, until its record is listed and selected; its record
+    // is the first with a uid above `startedAfterUid_`.
+    std::optional<std::string> startedTarget_;
+    int64_t startedAfterUid_ = 0;
 
     int paneWidth_;
     bool folded_ = false;

@@ -49,6 +49,14 @@ std::optional<YaraScan> ScansTable::selectedScan() const {
     return model_->scans()[static_cast<size_t>(row)];
 }
 
+void ScansTable::selectScan(qint64 uid) {
+    const std::optional<int> row = model_->rowOfUid(uid);
+    if (!row) return;
+    const QModelIndex index = model_->index(*row, 0);
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    scrollTo(index);
+}
+
 void ScansTable::reload() {
     const int previousRow = selectedRow();
     const std::optional<YaraScan> previous = selectedScan();

@@ -33,6 +33,9 @@ public:
     // Shows the history's scans again (earliest start first); the selected scan stays selected.
     void reload();
 
+    // Selects the scan with this uid and announces it; nothing when it is not listed.
+    void selectScan(qint64 uid);
+
     // The selected row, -1 for none.
     int selectedRow() const;
     std::optional<YaraScan> selectedScan() const;

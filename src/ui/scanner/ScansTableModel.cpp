@@ -31,6 +31,23 @@ QString scanResultText(const std::string& imageName) {
     return QObject::tr("No matches");
 }
 
+QString scanResultToolTip(const YaraScan& scan) {
+    const std::string image = scanResultImageName(scan);
+    QStringList lines;
+    if (image == "empty_dot")
+        lines << QObject::tr("Grey: running");
+    else if (image == "red_dot")
+        lines << QObject::tr("Red: %n rule match(es) found", nullptr, static_cast<int>(scan.matches.size()));
+    else if (image == "error_dot")
+        lines << QObject::tr("Orange: no matches, but the scan did not run whole");
+    else
+        lines << QObject::tr("Green: the whole target was scanned and nothing matched");
+    if (scan.scanStatus != ScanStatusValues::running) {
+        for (const std::string& error : scan.errors) lines << QString::fromStdString(error);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
 QVariant ScansTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount()) return {};
     const YaraScan& scan = yara_scans[static_cast<size_t>(index.row())];
@@ -48,11 +65,7 @@ QVariant ScansTableModel::data(const QModelIndex& index, int role) const {
         return QString::fromStdString(scanResultImageName(scan));
     case Qt::ToolTipRole:
         if (index.column() == targetColumn) return QString::fromStdString(scan.scanTarget);
-        if (index.column() == resultImageColumn && !scan.errors.empty()) {
-            QStringList lines;
-            for (const std::string& error : scan.errors) lines << QString::fromStdString(error);
-            return lines.join(QLatin1Char('\n'));
-        }
+        if (index.column() == resultImageColumn) return scanResultToolTip(scan);
         return {};
     case Qt::TextAlignmentRole:
         if (column == scanColumns::hitCount || column == scanColumns::fileCount)
@@ -67,7 +80,9 @@ QVariant ScansTableModel::headerData(int section, Qt::Orientation orientation, i
     static const QStringList titles = {QString(), tr("Hits"), tr("Files"), tr("Started"), tr("Ended"), tr("Target")};
     if (role == Qt::DisplayRole) return titles[section];
     if (role == Qt::AccessibleTextRole) return section == resultImageColumn ? tr("Result") : titles[section];
-    if (role == Qt::ToolTipRole && section == resultImageColumn) return tr("Result");
+    if (role == Qt::ToolTipRole && section == resultImageColumn)
+        return tr("Result: grey running, red matches found, green nothing found, orange nothing found but the "
+                  "scan did not run whole");
     if (role == Qt::TextAlignmentRole) {
         const std::string_view column = columnIdentifiers()[static_cast<size_t>(section)];
         if (column == scanColumns::hitCount || column == scanColumns::fileCount)

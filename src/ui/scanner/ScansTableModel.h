@@ -54,5 +54,7 @@ private:
 
 // Words for a result image, what a screen reader says and copying takes.
 QString scanResultText(const std::string& imageName);
+// What the result dot of a scan means, with the reasons it did not run whole under it.
+QString scanResultToolTip(const YaraScan& scan);
 
 }  // namespace tarnwick::ui
