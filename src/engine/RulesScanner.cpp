@@ -31,19 +31,21 @@ std::vector<MatchedString> matchedStrings(YR_SCAN_CONTEXT* context, const YR_RUL
     const YR_STRING* string = nullptr;
     yr_rule_strings_foreach(rule, string) {
         if (STRING_IS_PRIVATE(string)) continue;
+        // A string that is not private has no private matches: the list's count is its own.
+        const int32_t count = context->matches[string->idx].count;
+        if (count <= 0) continue;
         MatchedString kept;
+        kept.identifier = string->identifier;
+        kept.count = count;
+        kept.hits.reserve(std::min(static_cast<size_t>(count), MatchedString::keptHits));
         const YR_MATCH* match = nullptr;
         yr_string_matches_foreach(context, string, match) {
-            if (kept.hits.size() < MatchedString::keptHits) {
-                const size_t excerpt =
-                    std::min(static_cast<size_t>(std::max(match->data_length, 0)), MatchedString::excerptBytes);
-                kept.hits.push_back(StringHit{match->base + match->offset, match->match_length,
-                                              std::string(reinterpret_cast<const char*>(match->data), excerpt)});
-            }
-            ++kept.count;
+            if (kept.hits.size() == MatchedString::keptHits) break;
+            const size_t excerpt =
+                std::min(static_cast<size_t>(std::max(match->data_length, 0)), MatchedString::excerptBytes);
+            kept.hits.push_back(StringHit{match->base + match->offset, match->match_length,
+                                          std::string(reinterpret_cast<const char*>(match->data), excerpt)});
         }
-        if (kept.count == 0) continue;
-        kept.identifier = string->identifier;
         found.push_back(std::move(kept));
     }
     return found;
