@@ -8,6 +8,7 @@
 #include <QFontDatabase>
 
 #include <algorithm>
+#include <climits>
 
 namespace tarnwick::ui {
 
@@ -17,6 +18,7 @@ MatchDetail::MatchDetail(QWidget* parent) : QPlainTextEdit(parent) {
     setReadOnly(true);
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setFrameShape(QFrame::NoFrame);
+    document()->setDocumentMargin(8);
     setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     QPalette colours = palette();
     colours.setColor(QPalette::Base, themeColor(&Theme::titleBoxColor));
@@ -48,7 +50,9 @@ QString MatchDetail::detailText(const RuleMatch& match) {
             lines << QStringLiteral("  %1  %2  %3%4")
                          .arg(QStringLiteral("0x%1").arg(hit.offset, 0, 16), -offsetWidth)
                          .arg(QString::fromStdString(hexExcerpt(hit.excerpt)), -47)
-                         .arg(QString::fromStdString(textExcerpt(hit.excerpt)), cut ? QStringLiteral("…") : QString());
+                         .arg(QString::fromStdString(textExcerpt(hit.excerpt)),
+                              cut ? tr("… (%n bytes)", nullptr, static_cast<int>(std::min<int64_t>(hit.length, INT_MAX)))
+                                  : QString());
         }
         const int64_t hidden = string.count - static_cast<int64_t>(string.hits.size());
         if (hidden > 0) lines << tr("  … and %1 more").arg(hidden);

@@ -64,7 +64,7 @@ MatchesPane::MatchesPane(const ScanHistory& history, double messageSeconds, QWid
     matchFilterField_->setClearButtonEnabled(true);
     matchFilterField_->setFont(themeFont(&Theme::defaultTextFont));
     matchFilterField_->setMaximumWidth(200);
-    matchFilterField_->setMinimumWidth(120);
+    matchFilterField_->setMinimumWidth(100);
     titleRow->addWidget(matchFilterField_);
     exportButton_ = makeScanButton(tr("Export…"), QStringLiteral("exportButton"), tr("Export"), titleBox_);
     exportButton_->setToolTip(tr("Save the selected scan as JSON or CSV"));
