@@ -37,7 +37,8 @@ QString scanResultToolTip(const YaraScan& scan) {
     if (image == "empty_dot")
         lines << QObject::tr("Grey: running");
     else if (image == "red_dot")
-        lines << QObject::tr("Red: %n rule match(es) found", nullptr, static_cast<int>(scan.matches.size()));
+        lines << (scan.matches.size() == 1 ? QObject::tr("Red: 1 match found")
+                                           : QObject::tr("Red: %1 matches found").arg(scan.matches.size()));
     else if (image == "error_dot")
         lines << QObject::tr("Orange: no matches, but the scan did not run whole");
     else
