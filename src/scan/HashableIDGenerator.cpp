@@ -12,4 +12,9 @@ int64_t HashableIDGenerator::generateId() {
     return ++nextId;
 }
 
+int64_t HashableIDGenerator::lastId() {
+    std::lock_guard lock(lock_);
+    return nextId;
+}
+
 }  // namespace tarnwick

@@ -13,6 +13,8 @@ public:
 
     // The next identifier.
     int64_t generateId();
+    // The identifier given last, 0 before any: a record made after this call has a greater one.
+    int64_t lastId();
 
 private:
     HashableIDGenerator() = default;

@@ -4,6 +4,7 @@
 #include "mac/MacFileSystem.h"
 #include "platform/Log.h"
 #include "scan/ActiveScanText.h"
+#include "scan/HashableIDGenerator.h"
 #include "scan/ScanHistory.h"
 #include "scan/ScanTarget.h"
 #include "scan/YaraScans.h"
@@ -299,9 +300,7 @@ void ScannerPanel::startScan(const QString& path) {
     }
     showTargetRefusal({});
     // The new scan is selected as soon as it is listed, so its matches show as they come.
-    const std::vector<YaraScan> scans = history_.scans();
-    startedAfterUid_ = 0;
-    for (const YaraScan& scan : scans) startedAfterUid_ = std::max(startedAfterUid_, scan.uid);
+    startedAfterUid_ = HashableIDGenerator::shared().lastId();
     startedTarget_ = target;
     scanner_.doScan(target);
 }
