@@ -10,6 +10,7 @@
 #include "platform/Log.h"
 #include "platform/MainQueue.h"
 #include "platform/NotificationCenter.h"
+#include "platform/UnicodeText.h"
 
 #include <nlohmann/json.hpp>
 
@@ -21,6 +22,7 @@
 #include <numeric>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -53,12 +55,24 @@ concept SortKeyed = requires(const T& element) {
 template <class T>
 concept Prefetchable = requires(const T& element) { element.prefetch(0); };
 
+// Elements whose filter looks for the filter text in one text of theirs, letter case ignored:
+// `matchesFilter(filter)` must be `unicode::containsIgnoringCase(filterText(), filter)`. A
+// `ShownList` of them keeps those texts lower-cased side by side, so that a search reads one
+// block of memory rather than reaching into every element.
+template <class T>
+concept TextFiltered = requires(const T& element) {
+    { element.filterText() } -> std::convertible_to<std::string_view>;
+};
+
 // The order every list is shown in: greatest first under the element order; equal elements keep
 // their stored order. A stable merge sort stays within bounds even for an order that mixes byte
 // and collation comparisons.
 template <ListElement T>
 std::vector<T> shownOrder(std::vector<T> list) {
     if constexpr (SortKeyed<T>) {
+        // A list already in that order (every rule of the same version, say) is left as it is.
+        const auto inOrder = [](const T& a, const T& b) { return b.sortKey() < a.sortKey(); };
+        if (std::is_sorted(list.begin(), list.end(), inOrder)) return list;
         // Sorting (key, position) pairs and then moving the elements into place never reaches
         // into an element during the sort, which counts for large lists of records held by
         // pointer, like the rules.
@@ -112,6 +126,69 @@ std::vector<uint32_t> filterRows(const std::vector<T>& list, const std::string& 
     return filterRows(list, std::span<const uint32_t>(all), filter);
 }
 
+// Every element of a list in the order the user sees them, unfiltered, never changed once made:
+// a snapshot for a view that narrows it by `filterRows` itself. For `TextFiltered` elements it
+// holds their filter texts lower-cased, one after another in one string.
+template <ListElement T>
+class ShownList {
+public:
+    explicit ShownList(std::vector<T> elements) : elements_(shownOrder(std::move(elements))) {
+        if constexpr (TextFiltered<T>) {
+            keyStarts_.reserve(elements_.size() + 1);
+            for (const T& element : elements_) {
+                keyStarts_.push_back(keys_.size());
+                keys_ += unicode::lowercase(element.filterText());
+            }
+            keyStarts_.push_back(keys_.size());
+        }
+    }
+
+    const std::vector<T>& elements() const { return elements_; }
+    size_t size() const { return elements_.size(); }
+    bool empty() const { return elements_.empty(); }
+    const T& operator[](size_t position) const { return elements_[position]; }
+
+    // The lower-cased filter text of the element at that position (`TextFiltered` elements only).
+    std::string_view filterKey(size_t position) const {
+        return std::string_view(keys_).substr(keyStarts_[position], keyStarts_[position + 1] - keyStarts_[position]);
+    }
+
+private:
+    std::vector<T> elements_;
+    std::string keys_;
+    std::vector<size_t> keyStarts_;  // where each element's key starts in `keys_`, and the end
+};
+
+// `filterRows` over a shown list: the same rows as over its elements, read from the lower-cased
+// filter texts where the elements have them.
+template <ListElement T>
+std::vector<uint32_t> filterRows(const ShownList<T>& list, std::span<const uint32_t> candidates,
+                                 const std::string& filter) {
+    if constexpr (TextFiltered<T>) {
+        std::vector<uint32_t> rows;
+        if (filter.empty()) {
+            rows.assign(candidates.begin(), candidates.end());
+            return rows;
+        }
+        // `containsIgnoringCase` is this: both texts lower-cased, one looked for in the other.
+        const std::string key = unicode::lowercase(filter);
+        rows.reserve(candidates.size());
+        for (const uint32_t position : candidates)
+            if (list.filterKey(position).find(key) != std::string_view::npos) rows.push_back(position);
+        return rows;
+    } else {
+        return filterRows(list.elements(), candidates, filter);
+    }
+}
+
+template <ListElement T>
+std::vector<uint32_t> filterRows(const ShownList<T>& list, const std::string& filter) {
+    std::vector<uint32_t> all(list.size());
+    std::iota(all.begin(), all.end(), uint32_t{0});
+    if (filter.empty()) return all;
+    return filterRows(list, std::span<const uint32_t>(all), filter);
+}
+
 template <ListElement T>
 class XPArrayModel {
 public:
@@ -141,9 +218,11 @@ public:
     }
 
     // Every element in the order the user sees them, with no filter: a snapshot that never
-    // changes, for a view that narrows it by `filterRows` itself. Read from any thread.
-    std::shared_ptr<const std::vector<T>> snapshot() const {
-        return concurrentQueue.sync([this] { return std::make_shared<const std::vector<T>>(shownOrder(_data)); });
+    // changes, for a view that narrows it by `filterRows` itself. Read from any thread; the copy
+    // is taken on the queue, the snapshot built outside it.
+    std::shared_ptr<const ShownList<T>> snapshot() const {
+        std::vector<T> elements = concurrentQueue.sync([this] { return _data; });
+        return std::make_shared<const ShownList<T>>(std::move(elements));
     }
 
     // Replaces the filter and announces it. Run inside a barrier task on `concurrentQueue`.

@@ -35,7 +35,7 @@ YaraRuleFields& YaraRule::edit() {
 std::string YaraRule::text() const { return renderRule(DisplayType::RAW, *this); }
 
 bool YaraRule::matchesFilter(const std::string& filter) const {
-    return unicode::containsIgnoringCase(fields_->name, filter);
+    return unicode::containsIgnoringCase(filterText(), filter);
 }
 
 bool YaraRule::filterNarrows(const std::string& earlier, const std::string& later) {

@@ -3,8 +3,7 @@
 // remote signature index tell about the malware it detects.
 //
 // A rule is a value with shared, copy-on-write storage: the rules list is copied whole on every
-// read (every keystroke in the search field does one), so a copy must cost a reference count,
-// not the rule's strings and meta. Read the fields through `->`; change them through `edit()`.
+// read of the model, so a copy must cost a reference count, not the rule's strings and meta. Read the fields through `->`; change them through `edit()`.
 #include <nlohmann/json.hpp>
 
 #include "yara/YaraString.h"
@@ -77,6 +76,8 @@ public:
 
     // True when the name holds the filter text, letter case ignored.
     bool matchesFilter(const std::string& filter) const;
+    // What the filter looks in: the name.
+    const std::string& filterText() const { return fields_->name; }
     // Whether every rule the filter `later` leaves is one that `earlier` leaves too (`later`
     // holds `earlier`), so that a search that grew need only look at what it showed before.
     static bool filterNarrows(const std::string& earlier, const std::string& later);

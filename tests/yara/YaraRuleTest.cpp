@@ -47,13 +47,13 @@ TEST(YaraRuleRecord, SearchLooksAtTheNameOnly) {
 // gives for that filter, whatever the order of versions and the letter case.
 TEST(YaraRuleRecord, ASnapshotNarrowedByTheFilterIsTheFilteredRead) {
     std::vector<YaraRule> rules;
-    const char* names[] = {"OSX_Bella_A", "osx_bella_b", "Stealer_1", "OSX.Bell", "Ägir_Bella", "Other", "BELLA"};
+    const char* names[] = {"OSX_Bella_A", "osx_bella_b", "Stealer_1", "OSX.Bell", "Ägir_Bella", "ÄGIR_BELLA", "Other", "BELLA"};
     for (size_t i = 0; i < 40; ++i)
-        rules.push_back(rule(std::string(names[i % 7]) + "_" + std::to_string(i), "/r.yara", static_cast<int64_t>(i % 5)));
+        rules.push_back(rule(std::string(names[i % 8]) + "_" + std::to_string(i), "/r.yara", static_cast<int64_t>(i % 5)));
     YaraModel model(rules, TarnwickNotificationNames::yaraRulesUpdateNotification, "");
-    const std::shared_ptr<const std::vector<YaraRule>> snapshot = model.snapshot();
+    const std::shared_ptr<const ShownList<YaraRule>> snapshot = model.snapshot();
     ASSERT_EQ(snapshot->size(), rules.size());
-    EXPECT_EQ(*snapshot, model.read()) << "the snapshot is the unfiltered list in shown order";
+    EXPECT_EQ(snapshot->elements(), model.read()) << "the snapshot is the unfiltered list in shown order";
 
     const auto picked = [&](const std::vector<uint32_t>& rows) {
         std::vector<YaraRule> list;
@@ -62,6 +62,15 @@ TEST(YaraRuleRecord, ASnapshotNarrowedByTheFilterIsTheFilteredRead) {
     };
     // Each step grows the search, as typing does.
     const std::vector<std::string> typed = {"", "b", "be", "bell", "bella", "_bella", "X_BELLA_", "x_bella_b"};
+    // The snapshot reads lower-cased copies of the names: non-ASCII letters included, it leaves
+    // what the rules' own filter leaves.
+    for (const std::string search : {"ägir", "ÄGIR_b", "Ä", "ella_1", "other_", "zzz"}) {
+        std::vector<uint32_t> byRule;
+        for (uint32_t i = 0; i < snapshot->size(); ++i)
+            if ((*snapshot)[i].matchesFilter(search)) byRule.push_back(i);
+        EXPECT_EQ(filterRows(*snapshot, search), byRule) << search;
+        EXPECT_EQ(filterRows(snapshot->elements(), search), byRule) << search;
+    }
     std::vector<uint32_t> narrowed = filterRows(*snapshot, "");
     for (size_t i = 1; i < typed.size(); ++i) {
         ASSERT_TRUE(YaraRule::filterNarrows(typed[i - 1], typed[i])) << typed[i];
@@ -71,7 +80,7 @@ TEST(YaraRuleRecord, ASnapshotNarrowedByTheFilterIsTheFilteredRead) {
         model.concurrentQueue.barrierAsync([&] { model.setFilter(typed[i]); });
         EXPECT_EQ(picked(whole), model.read()) << typed[i];
     }
-    EXPECT_EQ(filterRows(*snapshot, "x_bella_b").size(), 6u);
+    EXPECT_EQ(filterRows(*snapshot, "x_bella_b").size(), 5u);
     EXPECT_FALSE(YaraRule::filterNarrows("bella", "bell")) << "a shorter search may show more";
     EXPECT_FALSE(YaraRule::filterNarrows("bella", "stealer"));
     EXPECT_TRUE(YaraRule::filterNarrows("BELL", "osx_bella"));

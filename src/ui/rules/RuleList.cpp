@@ -130,15 +130,19 @@ void RuleList::ruleChosen(int row) {
 }
 
 void RuleList::showRule(const std::optional<YaraRule>& rule) {
+    // A search that keeps the same rule selected leaves it be: the detail would show it again.
+    const bool same = rule.has_value() == current_.has_value() && (!rule || &**rule == &**current_);
     current_ = rule;
-    emit currentRuleChanged(current_);
+    if (!same) emit currentRuleChanged(current_);
 }
 
 void RuleList::showSelection() {
     const QString count = QString::fromStdString(ruleCountText(rules_->size()));
-    yaraCountButton_->setText(count);
-    yaraCountButton_->setAccessibleName(tr("%1 rules").arg(count));
-    yaraCountButton_->updateGeometry();
+    if (count != yaraCountButton_->text()) {
+        yaraCountButton_->setText(count);
+        yaraCountButton_->setAccessibleName(tr("%1 rules").arg(count));
+        yaraCountButton_->updateGeometry();
+    }
     // The rule the user chose stays selected while it is shown; otherwise the first rule is.
     std::optional<int> row = chosenPosition_ ? rules_->rowOfPosition(*chosenPosition_) : std::nullopt;
     if (!row) {

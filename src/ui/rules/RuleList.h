@@ -50,8 +50,8 @@ public:
     FlatButton* yaraCountButton() const { return yaraCountButton_; }
 
 signals:
-    // The rule shown selected changed, or was shown again after the list changed; none when the
-    // list is empty.
+    // The rule shown selected changed (another rule, or the same one with new fields); none
+    // when the list is empty.
     void currentRuleChanged(const std::optional<tarnwick::YaraRule>& rule);
 
 private:

@@ -9,6 +9,7 @@
 //
 // Each row gives the rule's position, name, date and other names ("-" for a "#N/A" date or no
 // other names), the rule's file as tool tip.
+#include "models/XPArrayModel.h"
 #include "ui/theme/RecordListModel.h"
 #include "yara/YaraRule.h"
 
@@ -24,7 +25,7 @@ namespace tarnwick::ui {
 class RuleListModel : public RecordListModelBase {
     Q_OBJECT
 public:
-    using Rules = std::shared_ptr<const std::vector<YaraRule>>;
+    using Rules = std::shared_ptr<const ShownList<YaraRule>>;
 
     explicit RuleListModel(QObject* parent = nullptr);
 
@@ -34,27 +35,30 @@ public:
     void setSearch(const QString& text);
 
     // The rule of a shown row; the row is inside the list.
-    const YaraRule& rule(int row) const { return (*rules_)[rows_[static_cast<size_t>(row)]]; }
+    const YaraRule& rule(int row) const { return (*rules_)[position(row)]; }
     // Where a shown row's rule sits in the snapshot.
-    uint32_t position(int row) const { return rows_[static_cast<size_t>(row)]; }
+    uint32_t position(int row) const { return (*rows_)[static_cast<size_t>(row)]; }
     // The shown row of the rule at that place in the snapshot; none when the search leaves it out.
     std::optional<int> rowOfPosition(uint32_t position) const;
     // The place of the rule in the snapshot; none when it is not in it.
     std::optional<uint32_t> positionOf(const YaraRule& rule) const;
 
     RecordCell cell(size_t row) const override;
-    size_t size() const override { return rows_.size(); }
+    size_t size() const override { return rows_->size(); }
 
 private:
+    // Rows are shared between the list and the kept narrowings, never copied.
+    using Rows = std::shared_ptr<const std::vector<uint32_t>>;
+
     // The shown rows for the search, from the kept narrowings where one applies.
-    std::vector<uint32_t> rowsFor(const std::string& search);
+    Rows rowsFor(const std::string& search);
 
     Rules rules_;
-    std::vector<uint32_t> rows_;  // ascending positions in the snapshot
+    Rows rows_;  // ascending positions in the snapshot
     std::string search_;
     // The searches typed since the snapshot came, each holding the one below it, with their
     // rows; the last is the search in force.
-    std::vector<std::pair<std::string, std::vector<uint32_t>>> narrowings_;
+    std::vector<std::pair<std::string, Rows>> narrowings_;
 };
 
 }  // namespace tarnwick::ui
