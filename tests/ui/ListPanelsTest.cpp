@@ -7,13 +7,18 @@
 #include "platform/NotificationCenter.h"
 #include "support/WindowFixture.h"
 #include "ui/CoreEvents.h"
+#include "ui/MainWindow.h"
 #include "ui/lists/ExtensionsList.h"
 #include "ui/lists/GKChecksList.h"
+#include "ui/lists/InstalledCellDelegate.h"
+#include "ui/lists/InstalledTableView.h"
+#include "ui/lists/ListDetailView.h"
 #include "ui/lists/ListPanel.h"
 #include "ui/lists/PluginsList.h"
 #include "ui/status/StatusStrip.h"
 #include "ui/theme/FlatButton.h"
 #include "ui/theme/RecordListView.h"
+#include "ui/theme/ThemeValues.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -405,11 +410,48 @@ private slots:
                                     << "org.example.notes"
                                     << QStringList{"TableInstalledExtensionsSignedID=No",
                                                    "TableInstalledExtensionsEnabledID=No",
-                                                   "TableInstalledExtensionsFullPathID=" + fixturePath(extensionList()),
                                                    "TableInstalledExtensionsArchiveFileNameID=Notes.safariextz",
                                                    "TableInstalledExtensionsBundleDirectoryNameID=Notes.safariextension",
                                                    "TableInstalledExtensionsDeveloperIDID=NOTES12345"};
     }
+    // At the window's default size the installed tables show every cell whole, without scrolling
+    // sideways; only a plug-in's own path may be cut (in its middle). The property list the
+    // extensions are listed in is named once, above their table, not on every row.
+    void installedTablesFitTheirColumnsAtTheDefaultSize() {
+        for (const QString& member : {QStringLiteral("plugins"), QStringLiteral("extensions")}) {
+            Panel panel(member);
+            // The panel's share of the window: all but the sidebar and the menu bar.
+            panel.root->resize(MainWindow::defaultSize() - QSize(91, 30));
+            panel.root->show();
+            QVERIFY(QTest::qWaitForWindowExposed(panel.root.get()));
+            QAbstractItemModel* model = panel.installed->model();
+            // The list keeps its width; the detail takes the rest.
+            QTRY_VERIFY(panel.installed->viewport()->width() > 600);
+            const QFontMetrics cells(themeFont(&Theme::defaultTableTextFont));
+            int total = 0;
+            for (int column = 0; column < model->columnCount(); ++column) {
+                const int width = panel.installed->columnWidth(column);
+                total += width;
+                if (model->headerData(column, Qt::Horizontal).toString() == QStringLiteral("Path")) continue;
+                for (int row = 0; row < model->rowCount(); ++row) {
+                    const QString text = model->index(row, column).data().toString();
+                    QVERIFY2(cells.horizontalAdvance(text) + 2 * InstalledCellDelegate::padding <= width,
+                             qPrintable(member + ": " + text + " is cut"));
+                }
+            }
+            QVERIFY(total <= panel.installed->viewport()->width() + 1);
+            QLabel* source = panel.detail->installedSourceTextField();
+            if (member == "extensions") {
+                QVERIFY(source->isVisible());
+                QCOMPARE(source->text(), "Listed in " + fixturePath(extensionList()));
+                for (int column = 0; column < model->columnCount(); ++column)
+                    QVERIFY(model->headerData(column, Qt::Horizontal).toString() != QStringLiteral("Listed in"));
+            } else {
+                QVERIFY(!source->isVisible());
+            }
+        }
+    }
+
     void installedTablesChooseCellsByColumnIdentifier() {
         QFETCH(QString, member);
         QFETCH(QString, keyColumn);

@@ -3,6 +3,7 @@
 #include "app/TarnwickModel.h"
 #include "support/WindowFixture.h"
 #include "ui/theme/ColorConstructors.h"
+#include "ui/theme/ElidedLabel.h"
 #include "ui/theme/FileManager.h"
 #include "ui/theme/FlatButton.h"
 #include "ui/theme/FontSubstitution.h"
@@ -30,6 +31,30 @@ bool near(const std::optional<QColor>& a, const std::optional<QColor>& b) {
 class ThemeTest : public QObject {
     Q_OBJECT
 private slots:
+    // Given less than its text needs, the label draws the text cut with "…" and offers the whole
+    // text as tool tip; with room again it is whole and has none. Its text stays whole throughout.
+    void anElidedLabelEndsInAnEllipsisAndTellsTheWholeTextWhenCut() {
+        const QString whole = QStringLiteral("Blacklisted Extensions");
+        ElidedLabel label(whole);
+        label.resize(label.sizeHint());
+        label.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&label));
+        QVERIFY(!label.isElided());
+        QCOMPARE(label.shownText(), whole);
+        QVERIFY(label.toolTip().isEmpty());
+        QVERIFY(label.minimumSizeHint().width() < label.sizeHint().width() / 4);
+
+        label.resize(label.sizeHint().width() / 2, label.height());
+        QTRY_VERIFY(label.isElided());
+        QVERIFY(label.shownText().endsWith(QStringLiteral("…")));
+        QCOMPARE(label.text(), whole);
+        QCOMPARE(label.toolTip(), whole);
+
+        label.resize(label.sizeHint().width() + 10, label.height());
+        QTRY_VERIFY(!label.isElided());
+        QVERIFY(label.toolTip().isEmpty());
+    }
+
     // A name that is not UTF-8 keeps every byte in the URL the file manager is handed.
     void fileUrlsKeepEveryByteOfTheName() {
         QCOMPARE(fileUrlOfPath(QByteArray("/tmp/a\xff b%.yar")), QStringLiteral("file:///tmp/a%FF%20b%25.yar"));

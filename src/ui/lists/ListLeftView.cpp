@@ -1,5 +1,6 @@
 #include "ui/lists/ListLeftView.h"
 
+#include "ui/theme/ElidedLabel.h"
 #include "ui/theme/FlatButton.h"
 #include "ui/theme/PaintedContainers.h"
 #include "ui/theme/ThemeValues.h"
@@ -18,10 +19,9 @@ ListLeftView::ListLeftView(const ListTexts& texts, QWidget* parent) : QWidget(pa
 
     const auto [topBox, top] = makeTopBox(this, 8);
     topBox_ = topBox;
-    titleTextField_ = new QLabel(texts.title, topBox_);
+    titleTextField_ = new ElidedLabel(texts.title, topBox_);
     titleTextField_->setObjectName(QStringLiteral("titleTextField"));
     titleTextField_->setFont(themeFont(&Theme::defaultTitlePrimaryFont));
-    titleTextField_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     top->addWidget(titleTextField_, 1);
 
     countButton_ = new FlatButton(topBox_);
