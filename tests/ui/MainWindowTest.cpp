@@ -12,9 +12,12 @@
 #include "ui/rulefiles/RuleFilesPane.h"
 #include "ui/rules/RuleDetail.h"
 #include "ui/rules/RulesPanel.h"
+#include "ui/theme/ElidedLabel.h"
 #include "ui/theme/Popover.h"
 
 #include <QAccessible>
+#include <QLabel>
+#include <QTextDocument>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
@@ -53,14 +56,21 @@ class MainWindowTest : public QObject {
     // it lies in, or a control squeezed narrower or lower than it can be drawn. Empty: it is whole.
     static QString cutOf(QWidget* control, QWidget* window) {
         const QRect own(control->mapTo(window, QPoint(0, 0)), control->size());
-        QSize least = control->minimumSizeHint();
-        if (control->minimumWidth() > 0) least.setWidth(control->minimumWidth());
-        if (control->minimumHeight() > 0) least.setHeight(control->minimumHeight());
+        // A control laid out of others is as whole as they are (each is looked at by itself); one
+        // drawn by itself needs the room its hint asks, even where a fixed size says otherwise.
+        const QSize least = control->layout() ? QSize() : control->minimumSizeHint();
         if (own.isEmpty()) return QStringLiteral("has no area");
         if (control->sizePolicy().horizontalPolicy() != QSizePolicy::Ignored && least.width() > own.width())
             return QStringLiteral("is %1 wide of the %2 it needs").arg(own.width()).arg(least.width());
         if (control->sizePolicy().verticalPolicy() != QSizePolicy::Ignored && least.height() > own.height())
             return QStringLiteral("is %1 high of the %2 it needs").arg(own.height()).arg(least.height());
+        // A one-line label whose text is longer than the label is cut without an ellipsis.
+        const auto* label = qobject_cast<QLabel*>(control);
+        if (label && !qobject_cast<const ElidedLabel*>(label) && !label->wordWrap() &&
+            (label->textFormat() == Qt::PlainText ||
+             (label->textFormat() == Qt::AutoText && !Qt::mightBeRichText(label->text()))) &&
+            label->fontMetrics().horizontalAdvance(label->text()) > label->contentsRect().width())
+            return QStringLiteral("is cut without an ellipsis");
         for (QWidget* around = control->parentWidget(); around; around = around->parentWidget()) {
             const QRect area(around->mapTo(window, QPoint(0, 0)), around->size());
             if (!area.contains(own))
