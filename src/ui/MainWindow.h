@@ -45,7 +45,7 @@ public:
     AboutWindow* aboutWindow() const { return about_; }
 
     // The size the window opens at with nothing stored, where the screen has room for it.
-    static QSize defaultSize() { return {1100, 720}; }
+    static QSize defaultSize() { return {1200, 760}; }
     // The frame the window gets with nothing stored, on the primary screen.
     static QRect defaultFrame();
 

@@ -8,9 +8,12 @@
 #include "ui/theme/FlatButton.h"
 #include "ui/theme/FontSubstitution.h"
 #include "ui/theme/ImageTint.h"
+#include "ui/theme/Images.h"
 #include "ui/theme/TextBuilders.h"
 #include "ui/theme/ThemeValues.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
@@ -101,13 +104,34 @@ private slots:
             const std::optional<QFont> font = substitutedFont(Font{face, 11});
             QVERIFY2(font, face);
             QCOMPARE(QFontInfo(*font).family(), QStringLiteral("Lato"));
-            QCOMPARE(font->pixelSize(), 11);
+            // Points, not pixels: the text follows the desktop's resolution.
+            QCOMPARE(font->pointSizeF(), 11.0);
+            QCOMPARE(font->pixelSize(), -1);
         }
         QCOMPARE(substitutedFont(Font{"Avenir Next Bold", 11})->weight(), QFont::Bold);
         // An unknown face falls back to the default font at the theme's size.
         QVERIFY(!substitutedFont(Font{"Helvetica Neue", 11}));
-        QCOMPARE(themeFont(Font{"Helvetica Neue", 13}).pixelSize(), 13);
+        QCOMPARE(themeFont(Font{"Helvetica Neue", 13}).pointSizeF(), 13.0);
         QVERIFY(sharedModel().configuration.sidebar.sidebarFont.has_value() == fontFaceResolves(Font{"Avenir Next Medium", 12}));
+    }
+
+    // Every image the window draws, its own and the sidebar rows', is drawn from a scalable
+    // source: at a device pixel ratio of 2 it has twice the pixels, not a stretched copy.
+    void theImagesStaySharpAtTwiceThePixels() {
+        QDir folder(QStringLiteral(":/images"));
+        const QStringList names = folder.entryList({QStringLiteral("*.svg")});
+        QVERIFY(names.size() >= 10);
+        std::vector<QIcon> icons;
+        for (const QString& file : names) icons.push_back(image(QFileInfo(file).completeBaseName()));
+        for (const SideBarItem& row : sharedModel().configuration.sidebar.sidebar_rows) {
+            QVERIFY(row.image && row.image->extension() == ".svg");
+            icons.push_back(image(row.image));
+        }
+        for (const QIcon& icon : icons) {
+            const QPixmap sharp = icon.pixmap(QSize(24, 24), 2.0);
+            QCOMPARE(sharp.size(), QSize(48, 48));
+            QCOMPARE(sharp.devicePixelRatio(), 2.0);
+        }
     }
 
     void templateImagesTakeTheTint() {
