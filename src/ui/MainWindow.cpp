@@ -114,6 +114,19 @@ MainWindow::MainWindow(TarnwickModel& model, QWidget* parent) : QMainWindow(pare
     connect(about, &QAction::triggered, this, &MainWindow::showAboutWindow);
 
     restoreFrame();
+    qApp->installEventFilter(this);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    // Qt ends them when a click moves the focus; a click where the focus already is ends them too.
+    if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
+        QWidget* top = static_cast<QWidget*>(watched)->window();
+        if (top->testAttribute(Qt::WA_KeyboardFocusChange)) {
+            top->setAttribute(Qt::WA_KeyboardFocusChange, false);
+            top->update();
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 QWidget* MainWindow::makePanel(const SideBarItem& row, QWidget* parent) {

@@ -52,6 +52,8 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // A mouse press in any of the program's windows ends the keyboard's focus frames there.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* makePanel(const SideBarItem& row, QWidget* parent);

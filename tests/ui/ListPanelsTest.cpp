@@ -25,6 +25,8 @@
 #include <QTemporaryFile>
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -355,14 +357,48 @@ private slots:
         QCOMPARE(panel.count->text(), QStringLiteral("3"));
     }
 
-    void everyGatekeeperRowShowsADash() {
+    // A Gatekeeper check has nothing for a second line: its row is the identifier alone, drawn in
+    // the middle of the row, with no stand-in dash under it.
+    void aGatekeeperRowIsItsIdentifierAlone() {
         Panel panel("gatekeeper");
+        QVERIFY(panel.show());
         QCOMPARE(panel.names(), (QStringList{"com.example.bad", "com.example.evil", "org.sample.trojan"}));
         for (int row = 0; row < 3; ++row) {
             const QModelIndex index = panel.list->model()->index(row, 0);
-            QCOMPARE(index.data(DateRole).toString(), QStringLiteral("-"));
+            QCOMPARE(index.data(DateRole).toString(), QString());
+            QCOMPARE(index.data(SecondaryRole).toString(), QString());
             QCOMPARE(index.data(IndexRole).toString(), QString::number(row + 1));
         }
+        // The name's ink lies about the row's middle (the number column and hairline aside).
+        const QRect cell = panel.list->visualRect(panel.list->model()->index(0, 0));
+        const QImage drawn = panel.list->viewport()->grab(cell).toImage();
+        const qreal ratio = drawn.devicePixelRatio();
+        int top = drawn.height(), bottom = -1;
+        for (int y = 0; y < drawn.height() - 2 * ratio; ++y)
+            for (int x = int(60 * ratio); x < drawn.width(); ++x)
+                if (qGray(drawn.pixel(x, y)) < 128) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        QVERIFY(bottom > top);
+        QVERIFY2(std::abs((top + bottom) / 2 - drawn.height() / 2) <= 3 * ratio,
+                 qPrintable(QStringLiteral("ink from %1 to %2 of %3").arg(top).arg(bottom).arg(drawn.height())));
+    }
+
+    // The lists that mark what is installed say under the list what the mark means.
+    void theInstalledMarkerHasALegendUnderTheList() {
+        for (const QString& member : {QStringLiteral("plugins"), QStringLiteral("extensions")}) {
+            Panel panel(member);
+            QVERIFY(panel.show());
+            QWidget* legend = panel.root->findChild<ListLeftView*>()->legend();
+            QVERIFY(legend && legend->isVisible());
+            auto* text = legend->findChild<QLabel*>(QStringLiteral("installedLegendTextField"));
+            QCOMPARE(text->text(), QStringLiteral("Installed on this Mac"));
+            // Under the list, not beside or over it.
+            QVERIFY(legend->geometry().top() >= panel.list->geometry().bottom());
+        }
+        Panel checks("gatekeeper");
+        QVERIFY(!checks.root->findChild<ListLeftView*>()->legend());
     }
 
     void theInstalledMarkerIsExactlyOnInstalledEntries_data() {

@@ -16,6 +16,7 @@
 #include "ui/theme/Popover.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QLabel>
 #include <QTextDocument>
 #include <QScreen>
@@ -287,6 +288,49 @@ private slots:
             QVERIFY(rules->filesPaneFolded());
             QCOMPARE(filesShown(), 0);
         }
+    }
+
+    // Escape closes the About window, and so does Ctrl+W; the main window stays.
+    void escapeAndCtrlWCloseTheAboutWindow() {
+        MainWindow window(sharedModel());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        for (const QKeyCombination keys : {QKeyCombination(Qt::Key_Escape), QKeyCombination(Qt::CTRL | Qt::Key_W)}) {
+            window.showAboutWindow();
+            AboutWindow* about = window.aboutWindow();
+            QVERIFY(QTest::qWaitForWindowExposed(about));
+            about->activateWindow();
+            QTRY_VERIFY(QApplication::activeWindow() == about);
+            QTest::keyClick(about, keys.key(), keys.keyboardModifiers());
+            QTRY_VERIFY(!about->isVisible());
+            QVERIFY(window.isVisible());
+        }
+    }
+
+    // A click gives the sidebar the focus without a focus frame; Tab brings one.
+    void theFocusFrameShowsForTheKeyboardFocusOnly() {
+        MainWindow window(sharedModel());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QApplication::setActiveWindow(&window);
+        SideBarTableView* view = table(window);
+        const QRect row = view->visualRect(view->model()->index(1, 0));
+        clickRow(view, 1);
+        QVERIFY(view->hasFocus());
+        const QImage clicked = view->viewport()->grab(row).toImage();
+        window.centralWidget()->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY(!view->hasFocus());
+        const QImage unfocused = view->viewport()->grab(row).toImage();
+        QCOMPARE(clicked, unfocused);
+
+        // Back by the keyboard: the frame is drawn.
+        for (int step = 0; step < 40 && !view->hasFocus(); ++step)
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window, Qt::Key_Tab);
+        QVERIFY(view->hasFocus());
+        QVERIFY(view->viewport()->grab(row).toImage() != unfocused);
+        // And a click takes it away again.
+        clickRow(view, 1);
+        QCOMPARE(view->viewport()->grab(row).toImage(), unfocused);
     }
 
     void aStoredFrameIsUsedOnlyWhenItIsOnAScreen() {

@@ -2,6 +2,7 @@
 #include "app/Constants.h"
 #include "app/TarnwickModel.h"
 #include "support/WindowFixture.h"
+#include "ui/rules/RuleDetail.h"
 #include "ui/theme/ColorConstructors.h"
 #include "ui/theme/ElidedLabel.h"
 #include "ui/theme/FileManager.h"
@@ -13,6 +14,7 @@
 #include "ui/theme/ThemeValues.h"
 
 #include <QDir>
+#include <cmath>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
@@ -131,6 +133,32 @@ private slots:
             const QPixmap sharp = icon.pixmap(QSize(24, 24), 2.0);
             QCOMPARE(sharp.size(), QSize(48, 48));
             QCOMPARE(sharp.devicePixelRatio(), 2.0);
+        }
+    }
+
+    // The "Private" and "Global" pills meet WCAG AA for text: a contrast of at least 4.5 to 1
+    // between the title and the fill they are drawn with.
+    void theRulePillsAreReadable() {
+        const auto luminance = [](const QColor& colour) {
+            const auto channel = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+            return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
+        };
+        const auto contrast = [&](const QColor& a, const QColor& b) {
+            const double la = luminance(a), lb = luminance(b);
+            return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+        };
+        // The formula itself, on the two ends of the scale and a known pair.
+        QCOMPARE(qRound(contrast(Qt::white, Qt::black) * 10), 210);
+        QCOMPARE(qRound(contrast(QColor(0x77, 0x77, 0x77), Qt::white) * 100), 448);
+        RuleDetail detail;
+        for (const char* name : {"isPrivateButton", "isGlobalButton"}) {
+            auto* pill = detail.findChild<FlatButton*>(name);
+            QVERIFY(pill);
+            const double ratio = contrast(pill->shownTitleColor(), pill->shownBackground());
+            QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1: %2 on %3 is %4:1")
+                                                  .arg(name, pill->shownTitleColor().name(),
+                                                       pill->shownBackground().name())
+                                                  .arg(ratio)));
         }
     }
 
