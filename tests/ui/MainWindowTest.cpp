@@ -14,6 +14,7 @@
 #include "ui/rules/RulesPanel.h"
 #include "ui/theme/ElidedLabel.h"
 #include "ui/theme/Popover.h"
+#include "ui/theme/VerticalExpandingNSTextView.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -93,6 +94,21 @@ private slots:
             QVERIFY(QTest::qWaitForWindowExposed(&first));
             SideBar* sidebar = first.sideBar();
             QTRY_VERIFY(sidebar->makerPopover() && sidebar->makerPopover()->isShown());
+            // At the desktop's text size its texts fit: none runs under another or past its edge.
+            Popover* popover = sidebar->makerPopover();
+            const auto texts = popover->findChildren<VerticalExpandingNSTextView*>();
+            QVERIFY(texts.size() >= 2);
+            QTRY_VERIFY([&] {
+                for (auto* text : texts) {
+                    const QRect own(text->mapTo(popover, QPoint(0, 0)), text->size());
+                    if (!popover->rect().contains(own) || text->height() < text->heightForWidth(text->width()))
+                        return false;
+                    for (auto* other : texts)
+                        if (other != text && own.intersects(QRect(other->mapTo(popover, QPoint(0, 0)), other->size())))
+                            return false;
+                }
+                return true;
+            }());
             sidebar->makerPopover()->close();
         }
         MainWindow later(sharedModel());
