@@ -99,7 +99,8 @@ MainWindow::MainWindow(TarnwickModel& model, QWidget* parent) : QMainWindow(pare
     stack_->setCurrentWidget(empty_);
     connect(sideBar_, &SideBar::rowChosen, this, &MainWindow::showPanel);
     setCentralWidget(central);
-    setMinimumSize(720, 480);
+    // No minimum of its own: the window is never smaller than its layout asks, which is the
+    // sidebar beside the widest and tallest panel at their minimum sizes.
 
     QMenu* file = menuBar()->addMenu(tr("&File"));
     QAction* quit = file->addAction(tr("&Quit"));
@@ -113,6 +114,19 @@ MainWindow::MainWindow(TarnwickModel& model, QWidget* parent) : QMainWindow(pare
     connect(about, &QAction::triggered, this, &MainWindow::showAboutWindow);
 
     restoreFrame();
+    qApp->installEventFilter(this);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    // Qt ends them when a click moves the focus; a click where the focus already is ends them too.
+    if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
+        QWidget* top = static_cast<QWidget*>(watched)->window();
+        if (top->testAttribute(Qt::WA_KeyboardFocusChange)) {
+            top->setAttribute(Qt::WA_KeyboardFocusChange, false);
+            top->update();
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 QWidget* MainWindow::makePanel(const SideBarItem& row, QWidget* parent) {
@@ -140,7 +154,7 @@ void MainWindow::showCurrentPanel() {
 }
 
 QRect MainWindow::defaultFrame() {
-    const QSize size(1100, 720);
+    const QSize size = defaultSize();
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) return QRect(QPoint(0, 0), size);
     const QRect area = screen->availableGeometry();

@@ -44,12 +44,16 @@ public:
     void showAboutWindow();
     AboutWindow* aboutWindow() const { return about_; }
 
+    // The size the window opens at with nothing stored, where the screen has room for it.
+    static QSize defaultSize() { return {1200, 760}; }
     // The frame the window gets with nothing stored, on the primary screen.
     static QRect defaultFrame();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // A mouse press in any of the program's windows ends the keyboard's focus frames there.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* makePanel(const SideBarItem& row, QWidget* parent);

@@ -101,7 +101,7 @@ void SideBar::logoTextFieldClick() {
 void SideBar::showMakerPopover() {
     if (!makerPopover_) {
         auto* content = new MakerPopover();
-        makerPopover_ = new Popover(content, QSize(500, 275), this);
+        makerPopover_ = new Popover(content, QSize(620, 275), this);
         makerPopover_->setObjectName(QStringLiteral("aboutPopover"));
     }
     makerPopover_->showRelativeTo(logoTextField_, Popover::Edge::maxX);

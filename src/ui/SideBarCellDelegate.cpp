@@ -41,7 +41,7 @@ void SideBarCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     } else {
         painter->drawText(cell, Qt::AlignCenter, name);
     }
-    if (option.state & QStyle::State_HasFocus) {
+    if (showsFocusFrame(option)) {
         painter->setPen(QPen(themeColor(&Theme::sidebarTextColor), 1, Qt::DotLine));
         painter->drawRect(cell.adjusted(2, 2, -3, -3));
     }

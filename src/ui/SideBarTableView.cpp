@@ -14,7 +14,8 @@ namespace tarnwick::ui {
 SideBarTableView::SideBarTableView(const SideBarConfiguration& sidebar, QWidget* parent)
     : QListView(parent), rowsModel_(new SideBarRowsModel(this)) {
     QFont font = sidebar.sidebarFont ? themeFont(*sidebar.sidebarFont) : QApplication::font();
-    delegate_ = new SideBarCellDelegate(static_cast<int>(sidebar.rowHeight), font, this);
+    rowHeight_ = static_cast<int>(sidebar.rowHeight);
+    delegate_ = new SideBarCellDelegate(rowHeight_, font, this);
     setModel(rowsModel_);
     setItemDelegate(delegate_);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -22,7 +23,8 @@ SideBarTableView::SideBarTableView(const SideBarConfiguration& sidebar, QWidget*
     setUniformItemSizes(true);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The rows are never scrolled: the list is as tall as all of them.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFocusPolicy(Qt::StrongFocus);
     QPalette colours = palette();
     colours.setColor(QPalette::Base, themeColor(&Theme::sidebarBackgroundColor));
@@ -33,7 +35,10 @@ SideBarTableView::SideBarTableView(const SideBarConfiguration& sidebar, QWidget*
 
 void SideBarTableView::setSidebarRows(std::optional<std::vector<SideBarItem>> rows) { sidebar_rows = std::move(rows); }
 
-void SideBarTableView::reloadData() { rowsModel_->setRows(sidebar_rows.value_or(std::vector<SideBarItem>{})); }
+void SideBarTableView::reloadData() {
+    rowsModel_->setRows(sidebar_rows.value_or(std::vector<SideBarItem>{}));
+    setMinimumHeight(rowsModel_->rowCount() * rowHeight_ + 2 * frameWidth());
+}
 
 void SideBarTableView::selectRow(int row) {
     if (row < 0 || row >= rowsModel_->rowCount()) return;

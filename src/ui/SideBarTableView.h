@@ -38,6 +38,7 @@ private:
     std::optional<std::vector<SideBarItem>> sidebar_rows;
     SideBarRowsModel* rowsModel_;
     SideBarCellDelegate* delegate_;
+    int rowHeight_ = 0;
 };
 
 }  // namespace tarnwick::ui

@@ -7,19 +7,26 @@
 #include "platform/NotificationCenter.h"
 #include "support/WindowFixture.h"
 #include "ui/CoreEvents.h"
+#include "ui/MainWindow.h"
 #include "ui/lists/ExtensionsList.h"
 #include "ui/lists/GKChecksList.h"
+#include "ui/lists/InstalledCellDelegate.h"
+#include "ui/lists/InstalledTableView.h"
+#include "ui/lists/ListDetailView.h"
 #include "ui/lists/ListPanel.h"
 #include "ui/lists/PluginsList.h"
 #include "ui/status/StatusStrip.h"
 #include "ui/theme/FlatButton.h"
 #include "ui/theme/RecordListView.h"
+#include "ui/theme/ThemeValues.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryFile>
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -350,14 +357,48 @@ private slots:
         QCOMPARE(panel.count->text(), QStringLiteral("3"));
     }
 
-    void everyGatekeeperRowShowsADash() {
+    // A Gatekeeper check has nothing for a second line: its row is the identifier alone, drawn in
+    // the middle of the row, with no stand-in dash under it.
+    void aGatekeeperRowIsItsIdentifierAlone() {
         Panel panel("gatekeeper");
+        QVERIFY(panel.show());
         QCOMPARE(panel.names(), (QStringList{"com.example.bad", "com.example.evil", "org.sample.trojan"}));
         for (int row = 0; row < 3; ++row) {
             const QModelIndex index = panel.list->model()->index(row, 0);
-            QCOMPARE(index.data(DateRole).toString(), QStringLiteral("-"));
+            QCOMPARE(index.data(DateRole).toString(), QString());
+            QCOMPARE(index.data(SecondaryRole).toString(), QString());
             QCOMPARE(index.data(IndexRole).toString(), QString::number(row + 1));
         }
+        // The name's ink lies about the row's middle (the number column and hairline aside).
+        const QRect cell = panel.list->visualRect(panel.list->model()->index(0, 0));
+        const QImage drawn = panel.list->viewport()->grab(cell).toImage();
+        const qreal ratio = drawn.devicePixelRatio();
+        int top = drawn.height(), bottom = -1;
+        for (int y = 0; y < drawn.height() - 2 * ratio; ++y)
+            for (int x = int(60 * ratio); x < drawn.width(); ++x)
+                if (qGray(drawn.pixel(x, y)) < 128) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        QVERIFY(bottom > top);
+        QVERIFY2(std::abs((top + bottom) / 2 - drawn.height() / 2) <= 3 * ratio,
+                 qPrintable(QStringLiteral("ink from %1 to %2 of %3").arg(top).arg(bottom).arg(drawn.height())));
+    }
+
+    // The lists that mark what is installed say under the list what the mark means.
+    void theInstalledMarkerHasALegendUnderTheList() {
+        for (const QString& member : {QStringLiteral("plugins"), QStringLiteral("extensions")}) {
+            Panel panel(member);
+            QVERIFY(panel.show());
+            QWidget* legend = panel.root->findChild<ListLeftView*>()->legend();
+            QVERIFY(legend && legend->isVisible());
+            auto* text = legend->findChild<QLabel*>(QStringLiteral("installedLegendTextField"));
+            QCOMPARE(text->text(), QStringLiteral("Installed on this Mac"));
+            // Under the list, not beside or over it.
+            QVERIFY(legend->geometry().top() >= panel.list->geometry().bottom());
+        }
+        Panel checks("gatekeeper");
+        QVERIFY(!checks.root->findChild<ListLeftView*>()->legend());
     }
 
     void theInstalledMarkerIsExactlyOnInstalledEntries_data() {
@@ -405,11 +446,48 @@ private slots:
                                     << "org.example.notes"
                                     << QStringList{"TableInstalledExtensionsSignedID=No",
                                                    "TableInstalledExtensionsEnabledID=No",
-                                                   "TableInstalledExtensionsFullPathID=" + fixturePath(extensionList()),
                                                    "TableInstalledExtensionsArchiveFileNameID=Notes.safariextz",
                                                    "TableInstalledExtensionsBundleDirectoryNameID=Notes.safariextension",
                                                    "TableInstalledExtensionsDeveloperIDID=NOTES12345"};
     }
+    // At the window's default size the installed tables show every cell whole, without scrolling
+    // sideways; only a plug-in's own path may be cut (in its middle). The property list the
+    // extensions are listed in is named once, above their table, not on every row.
+    void installedTablesFitTheirColumnsAtTheDefaultSize() {
+        for (const QString& member : {QStringLiteral("plugins"), QStringLiteral("extensions")}) {
+            Panel panel(member);
+            // The panel's share of the window: all but the sidebar and the menu bar.
+            panel.root->resize(MainWindow::defaultSize() - QSize(91, 30));
+            panel.root->show();
+            QVERIFY(QTest::qWaitForWindowExposed(panel.root.get()));
+            QAbstractItemModel* model = panel.installed->model();
+            // The list keeps its width; the detail takes the rest.
+            QTRY_VERIFY(panel.installed->viewport()->width() > 600);
+            const QFontMetrics cells(themeFont(&Theme::defaultTableTextFont));
+            int total = 0;
+            for (int column = 0; column < model->columnCount(); ++column) {
+                const int width = panel.installed->columnWidth(column);
+                total += width;
+                if (model->headerData(column, Qt::Horizontal).toString() == QStringLiteral("Path")) continue;
+                for (int row = 0; row < model->rowCount(); ++row) {
+                    const QString text = model->index(row, column).data().toString();
+                    QVERIFY2(cells.horizontalAdvance(text) + 2 * InstalledCellDelegate::padding <= width,
+                             qPrintable(member + ": " + text + " is cut"));
+                }
+            }
+            QVERIFY(total <= panel.installed->viewport()->width() + 1);
+            QLabel* source = panel.detail->installedSourceTextField();
+            if (member == "extensions") {
+                QVERIFY(source->isVisible());
+                QCOMPARE(source->text(), "Listed in " + fixturePath(extensionList()));
+                for (int column = 0; column < model->columnCount(); ++column)
+                    QVERIFY(model->headerData(column, Qt::Horizontal).toString() != QStringLiteral("Listed in"));
+            } else {
+                QVERIFY(!source->isVisible());
+            }
+        }
+    }
+
     void installedTablesChooseCellsByColumnIdentifier() {
         QFETCH(QString, member);
         QFETCH(QString, keyColumn);

@@ -1,5 +1,6 @@
 // The main window on a fixture Mac: sidebar rows, navigation between panels, the sidebar's fixed
-// width, the maker popover on the first launch only, and the stored frame.
+// width, the maker popover on the first launch only, the stored frame, and the layout at the
+// window's minimum size.
 #include "app/TarnwickModel.h"
 #include "models/NotificationNames.h"
 #include "platform/NotificationCenter.h"
@@ -8,9 +9,20 @@
 #include "ui/SideBar.h"
 #include "ui/SideBarTableView.h"
 #include "ui/WindowFrame.h"
+#include "ui/rulefiles/RuleFilesPane.h"
+#include "ui/rules/RuleDetail.h"
+#include "ui/rules/RulesPanel.h"
+#include "ui/theme/ElidedLabel.h"
 #include "ui/theme/Popover.h"
+#include "ui/theme/VerticalExpandingNSTextView.h"
 
 #include <QAccessible>
+#include <QApplication>
+#include <QLabel>
+#include <QTextDocument>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSplitter>
 #include <QFile>
 #include <QSettings>
 #include <QSignalSpy>
@@ -33,6 +45,46 @@ class MainWindowTest : public QObject {
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
     }
 
+    // Whether the control lies in a folded pane of a split view (which moves it out of sight).
+    static bool folded(QWidget* control) {
+        for (QWidget* pane = control; pane->parentWidget(); pane = pane->parentWidget()) {
+            auto* split = qobject_cast<QSplitter*>(pane->parentWidget());
+            if (split && split->sizes().value(split->indexOf(pane), 1) == 0) return true;
+        }
+        return false;
+    }
+
+    // Where the control is cut: the parts of it outside the window or outside any of the widgets
+    // it lies in, or a control squeezed narrower or lower than it can be drawn. Empty: it is whole.
+    static QString cutOf(QWidget* control, QWidget* window) {
+        const QRect own(control->mapTo(window, QPoint(0, 0)), control->size());
+        // A control laid out of others is as whole as they are (each is looked at by itself); one
+        // drawn by itself needs the room its hint asks, even where a fixed size says otherwise.
+        const QSize least = control->layout() ? QSize() : control->minimumSizeHint();
+        if (own.isEmpty()) return QStringLiteral("has no area");
+        if (control->sizePolicy().horizontalPolicy() != QSizePolicy::Ignored && least.width() > own.width())
+            return QStringLiteral("is %1 wide of the %2 it needs").arg(own.width()).arg(least.width());
+        if (control->sizePolicy().verticalPolicy() != QSizePolicy::Ignored && least.height() > own.height())
+            return QStringLiteral("is %1 high of the %2 it needs").arg(own.height()).arg(least.height());
+        // A one-line label whose text is longer than the label is cut without an ellipsis.
+        const auto* label = qobject_cast<QLabel*>(control);
+        if (label && !qobject_cast<const ElidedLabel*>(label) && !label->wordWrap() &&
+            (label->textFormat() == Qt::PlainText ||
+             (label->textFormat() == Qt::AutoText && !Qt::mightBeRichText(label->text()))) &&
+            label->fontMetrics().horizontalAdvance(label->text()) > label->contentsRect().width())
+            return QStringLiteral("is cut without an ellipsis");
+        for (QWidget* around = control->parentWidget(); around; around = around->parentWidget()) {
+            const QRect area(around->mapTo(window, QPoint(0, 0)), around->size());
+            if (!area.contains(own))
+                return QStringLiteral("at (%1,%2 %3x%4) lies outside %5")
+                    .arg(own.x()).arg(own.y()).arg(own.width()).arg(own.height())
+                    .arg(around->objectName().isEmpty() ? QString::fromLatin1(around->metaObject()->className())
+                                                        : around->objectName());
+            if (around == window) break;
+        }
+        return {};
+    }
+
 private slots:
     // Runs first: nothing has been launched for this user yet.
     void theFirstLaunchShowsTheMakerPopoverAndLaterOnesDoNot() {
@@ -42,6 +94,21 @@ private slots:
             QVERIFY(QTest::qWaitForWindowExposed(&first));
             SideBar* sidebar = first.sideBar();
             QTRY_VERIFY(sidebar->makerPopover() && sidebar->makerPopover()->isShown());
+            // At the desktop's text size its texts fit: none runs under another or past its edge.
+            Popover* popover = sidebar->makerPopover();
+            const auto texts = popover->findChildren<VerticalExpandingNSTextView*>();
+            QVERIFY(texts.size() >= 2);
+            QTRY_VERIFY([&] {
+                for (auto* text : texts) {
+                    const QRect own(text->mapTo(popover, QPoint(0, 0)), text->size());
+                    if (!popover->rect().contains(own) || text->height() < text->heightForWidth(text->width()))
+                        return false;
+                    for (auto* other : texts)
+                        if (other != text && own.intersects(QRect(other->mapTo(popover, QPoint(0, 0)), other->size())))
+                            return false;
+                }
+                return true;
+            }());
             sidebar->makerPopover()->close();
         }
         MainWindow later(sharedModel());
@@ -128,7 +195,7 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         SideBar* sidebar = window.sideBar();
-        for (const QSize size : {QSize(800, 500), QSize(1600, 1000), QSize(1100, 720)}) {
+        for (const QSize size : {window.minimumSize(), QSize(1600, 1000), QSize(1100, 720)}) {
             window.resize(size);
             QTRY_COMPARE(window.size(), size);
             QCOMPARE(sidebar->width(), 90);
@@ -136,6 +203,150 @@ private slots:
             // The panel takes the rest of the width, beside the one-point divider.
             QCOMPARE(panel->width(), window.centralWidget()->width() - 90 - 1);
         }
+    }
+
+    // At its smallest the window still shows every control of every panel whole, and every row
+    // of the sidebar without a scroll bar.
+    void atItsMinimumSizeEveryPanelShowsAllItsControls() {
+        MainWindow window(sharedModel());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QSize least = window.minimumSize();
+        QVERIFY2(least.width() <= 1024 && least.height() <= 700,
+                 qPrintable(QStringLiteral("the window needs %1x%2").arg(least.width()).arg(least.height())));
+        window.resize(least);
+        QTRY_COMPARE(window.size(), least);
+        SideBarTableView* view = table(window);
+        for (int row = 0; row < view->model()->rowCount(); ++row) {
+            clickRow(view, row);
+            QCOMPARE(window.currentIndex(), std::optional<int>(row));
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCOMPARE(window.size(), least);
+            QVERIFY(!view->verticalScrollBar()->isVisible());
+            QVERIFY(view->viewport()->rect().contains(view->visualRect(view->model()->index(row, 0))));
+            QStringList cut;
+            int checked = 0;
+            for (QWidget* control : window.findChildren<QWidget*>()) {
+                if (control->window() != &window || !control->isVisible() || folded(control)) continue;
+                // What a screen reader calls it: the set name, or a label's or button's text.
+                QAccessibleInterface* described = QAccessible::queryAccessibleInterface(control);
+                const QString name = described ? described->text(QAccessible::Name) : QString();
+                if (name.isEmpty()) continue;
+                ++checked;
+                const QString where = cutOf(control, &window);
+                if (!where.isEmpty())
+                    cut << QStringLiteral("%1 \"%2\" %3").arg(control->objectName(), name, where);
+            }
+            QVERIFY(checked > 3);
+            QVERIFY2(cut.isEmpty(), qPrintable(QStringLiteral("panel %1 at %2x%3: ").arg(row).arg(least.width())
+                                                   .arg(least.height()) + cut.join(QStringLiteral("; "))));
+        }
+    }
+
+    // Too narrow for the rules panel's three panes, the rule-files pane folds by itself and comes
+    // back when the window is wide again; one the user folded stays folded.
+    void theRuleFilesPaneFoldsWhenTheWindowIsNarrowAndUnfoldsWithRoom() {
+        MainWindow window(sharedModel());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* rules = qobject_cast<RulesPanel*>(window.panels()[0].data());
+        QVERIFY(rules);
+        QCOMPARE(window.currentPanel(), rules);
+        const int sidebar = window.width() - rules->width();
+        const int wide = rules->neededWidth(true) + sidebar;
+        QVERIFY(window.minimumWidth() < wide - 40);
+
+        const auto resizeTo = [&window](int width) {
+            window.resize(width, window.height());
+            QTRY_COMPARE(window.width(), width);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        };
+        const auto filesShown = [rules] { return rules->splitView()->sizes().value(2); };
+        resizeTo(wide + 20);
+        QTRY_VERIFY(!rules->filesPaneFolded());
+        QTRY_COMPARE(filesShown(), rules->ruleFilesPane()->width());
+        QVERIFY(filesShown() > 0);
+
+        resizeTo(wide - 40);
+        QVERIFY(rules->filesPaneFolded());
+        QTRY_COMPARE(filesShown(), 0);
+        // The detail keeps its minimum, the list too: nothing else gives way.
+        QVERIFY(rules->ruleDetail()->width() >= rules->ruleDetail()->minimumWidth());
+
+        resizeTo(wide);
+        QVERIFY(!rules->filesPaneFolded());
+        QTRY_VERIFY(filesShown() > 0);
+
+        // Folded by the user, the pane stays folded through narrow and wide.
+        rules->toggleFilesPane();
+        QTRY_VERIFY(!rules->isAnimating());
+        resizeTo(wide - 40);
+        resizeTo(wide + 60);
+        QVERIFY(rules->filesPaneFolded());
+        QCOMPARE(filesShown(), 0);
+        rules->toggleFilesPane();
+        QTRY_VERIFY(!rules->isAnimating());
+        QVERIFY(filesShown() > 0);
+
+        // Asked to unfold while narrow, the panel widens the window to make room, when the screen
+        // has it; without, the pane stays folded rather than be cut at the screen's edge.
+        resizeTo(wide - 40);
+        QVERIFY(rules->filesPaneFolded());
+        const bool room = window.frameGeometry().width() + 40 <= window.screen()->availableGeometry().width();
+        rules->toggleFilesPane();
+        QTRY_VERIFY(!rules->isAnimating());
+        if (room) {
+            QTRY_COMPARE(window.width(), wide);
+            QVERIFY(!rules->filesPaneFolded());
+            QTRY_VERIFY(filesShown() > 0);
+        } else {
+            QCOMPARE(window.width(), wide - 40);
+            QVERIFY(rules->filesPaneFolded());
+            QCOMPARE(filesShown(), 0);
+        }
+    }
+
+    // Escape closes the About window, and so does Ctrl+W; the main window stays.
+    void escapeAndCtrlWCloseTheAboutWindow() {
+        MainWindow window(sharedModel());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        for (const QKeyCombination keys : {QKeyCombination(Qt::Key_Escape), QKeyCombination(Qt::CTRL | Qt::Key_W)}) {
+            window.showAboutWindow();
+            AboutWindow* about = window.aboutWindow();
+            QVERIFY(QTest::qWaitForWindowExposed(about));
+            about->activateWindow();
+            QTRY_VERIFY(QApplication::activeWindow() == about);
+            QTest::keyClick(about, keys.key(), keys.keyboardModifiers());
+            QTRY_VERIFY(!about->isVisible());
+            QVERIFY(window.isVisible());
+        }
+    }
+
+    // A click gives the sidebar the focus without a focus frame; Tab brings one.
+    void theFocusFrameShowsForTheKeyboardFocusOnly() {
+        MainWindow window(sharedModel());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QApplication::setActiveWindow(&window);
+        SideBarTableView* view = table(window);
+        const QRect row = view->visualRect(view->model()->index(1, 0));
+        clickRow(view, 1);
+        QVERIFY(view->hasFocus());
+        const QImage clicked = view->viewport()->grab(row).toImage();
+        window.centralWidget()->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY(!view->hasFocus());
+        const QImage unfocused = view->viewport()->grab(row).toImage();
+        QCOMPARE(clicked, unfocused);
+
+        // Back by the keyboard: the frame is drawn.
+        for (int step = 0; step < 40 && !view->hasFocus(); ++step)
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window, Qt::Key_Tab);
+        QVERIFY(view->hasFocus());
+        QVERIFY(view->viewport()->grab(row).toImage() != unfocused);
+        // And a click takes it away again.
+        clickRow(view, 1);
+        QCOMPARE(view->viewport()->grab(row).toImage(), unfocused);
     }
 
     void aStoredFrameIsUsedOnlyWhenItIsOnAScreen() {

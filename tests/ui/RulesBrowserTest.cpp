@@ -413,6 +413,9 @@ private slots:
         QCOMPARE(chooser->windowModality(), Qt::WindowModal);
         QCOMPARE(chooser->fileMode(), QFileDialog::ExistingFile);
         QCOMPARE(chooser->labelText(QFileDialog::Accept), QStringLiteral("Select file"));
+        // Rule files first, anything else one choice away.
+        QCOMPARE(chooser->nameFilters(), (QStringList{"YARA rules (*.yar *.yara)", "All files (*)"}));
+        QCOMPARE(chooser->selectedNameFilter(), QStringLiteral("YARA rules (*.yar *.yara)"));
         chooser->selectFile(QString::fromStdString(extraRules_));
         static_cast<QDialog*>(chooser)->accept();
         QTRY_COMPARE(files()->filesCountTextField()->text(), QStringLiteral("2 Rule Files"));

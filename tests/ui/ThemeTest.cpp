@@ -2,14 +2,20 @@
 #include "app/Constants.h"
 #include "app/TarnwickModel.h"
 #include "support/WindowFixture.h"
+#include "ui/rules/RuleDetail.h"
 #include "ui/theme/ColorConstructors.h"
+#include "ui/theme/ElidedLabel.h"
 #include "ui/theme/FileManager.h"
 #include "ui/theme/FlatButton.h"
 #include "ui/theme/FontSubstitution.h"
 #include "ui/theme/ImageTint.h"
+#include "ui/theme/Images.h"
 #include "ui/theme/TextBuilders.h"
 #include "ui/theme/ThemeValues.h"
 
+#include <QDir>
+#include <cmath>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
@@ -30,6 +36,30 @@ bool near(const std::optional<QColor>& a, const std::optional<QColor>& b) {
 class ThemeTest : public QObject {
     Q_OBJECT
 private slots:
+    // Given less than its text needs, the label draws the text cut with "…" and offers the whole
+    // text as tool tip; with room again it is whole and has none. Its text stays whole throughout.
+    void anElidedLabelEndsInAnEllipsisAndTellsTheWholeTextWhenCut() {
+        const QString whole = QStringLiteral("Blacklisted Extensions");
+        ElidedLabel label(whole);
+        label.resize(label.sizeHint());
+        label.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&label));
+        QVERIFY(!label.isElided());
+        QCOMPARE(label.shownText(), whole);
+        QVERIFY(label.toolTip().isEmpty());
+        QVERIFY(label.minimumSizeHint().width() < label.sizeHint().width() / 4);
+
+        label.resize(label.sizeHint().width() / 2, label.height());
+        QTRY_VERIFY(label.isElided());
+        QVERIFY(label.shownText().endsWith(QStringLiteral("…")));
+        QCOMPARE(label.text(), whole);
+        QCOMPARE(label.toolTip(), whole);
+
+        label.resize(label.sizeHint().width() + 10, label.height());
+        QTRY_VERIFY(!label.isElided());
+        QVERIFY(label.toolTip().isEmpty());
+    }
+
     // A name that is not UTF-8 keeps every byte in the URL the file manager is handed.
     void fileUrlsKeepEveryByteOfTheName() {
         QCOMPARE(fileUrlOfPath(QByteArray("/tmp/a\xff b%.yar")), QStringLiteral("file:///tmp/a%FF%20b%25.yar"));
@@ -76,13 +106,60 @@ private slots:
             const std::optional<QFont> font = substitutedFont(Font{face, 11});
             QVERIFY2(font, face);
             QCOMPARE(QFontInfo(*font).family(), QStringLiteral("Lato"));
-            QCOMPARE(font->pixelSize(), 11);
+            // Points, not pixels: the text follows the desktop's resolution.
+            QCOMPARE(font->pointSizeF(), 11.0);
+            QCOMPARE(font->pixelSize(), -1);
         }
         QCOMPARE(substitutedFont(Font{"Avenir Next Bold", 11})->weight(), QFont::Bold);
         // An unknown face falls back to the default font at the theme's size.
         QVERIFY(!substitutedFont(Font{"Helvetica Neue", 11}));
-        QCOMPARE(themeFont(Font{"Helvetica Neue", 13}).pixelSize(), 13);
+        QCOMPARE(themeFont(Font{"Helvetica Neue", 13}).pointSizeF(), 13.0);
         QVERIFY(sharedModel().configuration.sidebar.sidebarFont.has_value() == fontFaceResolves(Font{"Avenir Next Medium", 12}));
+    }
+
+    // Every image the window draws, its own and the sidebar rows', is drawn from a scalable
+    // source: at a device pixel ratio of 2 it has twice the pixels, not a stretched copy.
+    void theImagesStaySharpAtTwiceThePixels() {
+        QDir folder(QStringLiteral(":/images"));
+        const QStringList names = folder.entryList({QStringLiteral("*.svg")});
+        QVERIFY(names.size() >= 10);
+        std::vector<QIcon> icons;
+        for (const QString& file : names) icons.push_back(image(QFileInfo(file).completeBaseName()));
+        for (const SideBarItem& row : sharedModel().configuration.sidebar.sidebar_rows) {
+            QVERIFY(row.image && row.image->extension() == ".svg");
+            icons.push_back(image(row.image));
+        }
+        for (const QIcon& icon : icons) {
+            const QPixmap sharp = icon.pixmap(QSize(24, 24), 2.0);
+            QCOMPARE(sharp.size(), QSize(48, 48));
+            QCOMPARE(sharp.devicePixelRatio(), 2.0);
+        }
+    }
+
+    // The "Private" and "Global" pills meet WCAG AA for text: a contrast of at least 4.5 to 1
+    // between the title and the fill they are drawn with.
+    void theRulePillsAreReadable() {
+        const auto luminance = [](const QColor& colour) {
+            const auto channel = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+            return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
+        };
+        const auto contrast = [&](const QColor& a, const QColor& b) {
+            const double la = luminance(a), lb = luminance(b);
+            return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+        };
+        // The formula itself, on the two ends of the scale and a known pair.
+        QCOMPARE(qRound(contrast(Qt::white, Qt::black) * 10), 210);
+        QCOMPARE(qRound(contrast(QColor(0x77, 0x77, 0x77), Qt::white) * 100), 448);
+        RuleDetail detail;
+        for (const char* name : {"isPrivateButton", "isGlobalButton"}) {
+            auto* pill = detail.findChild<FlatButton*>(name);
+            QVERIFY(pill);
+            const double ratio = contrast(pill->shownTitleColor(), pill->shownBackground());
+            QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1: %2 on %3 is %4:1")
+                                                  .arg(name, pill->shownTitleColor().name(),
+                                                       pill->shownBackground().name())
+                                                  .arg(ratio)));
+        }
     }
 
     void templateImagesTakeTheTint() {

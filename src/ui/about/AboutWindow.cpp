@@ -6,7 +6,9 @@
 #include "ui/theme/ThemeValues.h"
 #include "ui/theme/VerticalExpandingNSTextView.h"
 
+#include <QKeySequence>
 #include <QLabel>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace tarnwick::ui {
@@ -42,6 +44,10 @@ AboutWindow::AboutWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     column->addWidget(aboutTextView_);
     column->addStretch(1);
     resize(480, 420);
+
+    // Escape and Ctrl+W close it, as they close any such window.
+    for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)})
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, &QWidget::close);
 }
 
 }  // namespace tarnwick::ui

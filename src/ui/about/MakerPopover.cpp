@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+
 namespace tarnwick::ui {
 namespace {
 
@@ -62,6 +63,8 @@ MakerPopover::MakerPopover(QWidget* parent) : QWidget(parent) {
         auto* area = textArea(objectName,
                               linkList({{QString::fromStdString(*text), QString::fromStdString(*link)}}, QString()), this);
         area->setAccessibleName(accessible);
+        // An address is never broken over two lines.
+        area->setMinimumWidth(area->fontMetrics().horizontalAdvance(QString::fromStdString(*text)) + 4);
         links->addWidget(area);
         return area;
     };

@@ -3,6 +3,8 @@
 #include "app/TarnwickModel.h"
 #include "ui/lists/ValueTexts.h"
 
+#include <QStringList>
+
 namespace tarnwick::ui {
 
 ExtensionsMember extensionsList(TarnwickModel& model) {
@@ -70,10 +72,16 @@ ExtensionsMember extensionsList(TarnwickModel& model) {
         Kind{"TableInstalledExtensionsDeveloperIDID", "InstalledExtensionsTableDeveloperIDCellViewID",
              "developerIDTextField", [](const InstalledExtension& e) { return qText(e.developerID); }},
     };
+    // Every extension is listed in the one property list of the extensions; it is named once.
+    m.installedSource = [](const std::vector<InstalledExtension>& installed) {
+        QStringList lists;
+        for (const InstalledExtension& extension : installed)
+            if (!lists.contains(qText(extension.fullPath))) lists << qText(extension.fullPath);
+        return lists.isEmpty() ? QString() : QObject::tr("Listed in %1").arg(lists.join(QStringLiteral(", ")));
+    };
     m.columns = {
         {"TableInstalledExtensionsSignedID", QObject::tr("Apple-signed")},
         {"TableInstalledExtensionsEnabledID", QObject::tr("Enabled")},
-        {"TableInstalledExtensionsFullPathID", QObject::tr("Listed in")},
         {"TableInstalledExtensionsArchiveFileNameID", QObject::tr("Archive")},
         {"TableInstalledExtensionsBundleDirectoryNameID", QObject::tr("Bundle directory")},
         {"TableInstalledExtensionsBundleIDID", QObject::tr("Bundle ID")},

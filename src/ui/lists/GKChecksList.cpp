@@ -26,10 +26,8 @@ GKChecksMember gkChecksList(TarnwickModel& model) {
                static_cast<int>(sizes.gkChecksTableCellHeight), static_cast<int>(sizes.gkChecksDetailsMinWidth)};
     m.records = [&model] { return model.gkChecks(); };
     m.setFilter = [&model](const std::string& filter) { model.setGKChecksFilter(filter); };
-    // The checks carry no date.
-    m.cell = [](size_t row, const GKCheck& check) {
-        return rowCell(row, qText(check.codeSigID), QStringLiteral("-"));
-    };
+    // The checks carry no date and nothing else for a second line: the row is the identifier.
+    m.cell = [](size_t row, const GKCheck& check) { return rowCell(row, qText(check.codeSigID), QString()); };
     m.title = [](const GKCheck& check) { return qText(check.codeSigID); };
     m.logsChangesAs = "gkChecksUpdateNotification";
     return m;

@@ -77,6 +77,7 @@ private:
         if constexpr (hasInstalledTable) {
             installedTable_->setItems(member_.installed());
             showInstalledCount(installedTable_->items().size());
+            if (member_.installedSource) showInstalledSource(member_.installedSource(installedTable_->items()));
         }
     }
 

@@ -1,5 +1,6 @@
 #include "ui/lists/ListDetailView.h"
 
+#include "ui/theme/ElidedLabel.h"
 #include "ui/theme/PaintedContainers.h"
 #include "ui/theme/ThemeValues.h"
 
@@ -112,6 +113,21 @@ ListDetailView::ListDetailView(const ListTexts& texts, const std::vector<DetailF
     installedCountTextField_->setFont(themeFont(&Theme::defaultBoldTextFont));
     installedRow->addWidget(installedCountTextField_);
     layout_->addWidget(installedBox);
+
+    // Where the items come from, once, in the label colour; a long path is cut in its middle.
+    installedSourceTextField_ = new ElidedLabel(QString(), this, Qt::ElideMiddle);
+    installedSourceTextField_->setObjectName(QStringLiteral("installedSourceTextField"));
+    installedSourceTextField_->setFont(valueFont);
+    installedSourceTextField_->setContentsMargins(20, 6, 20, 6);
+    setTextColour(installedSourceTextField_, themeColor(&Theme::defaultLabelTextColor));
+    installedSourceTextField_->hide();
+    layout_->addWidget(installedSourceTextField_);
+}
+
+void ListDetailView::showInstalledSource(const QString& source) {
+    if (!installedSourceTextField_) return;
+    installedSourceTextField_->setText(source);
+    installedSourceTextField_->setVisible(!source.isEmpty());
 }
 
 void ListDetailView::showEntryParts(bool shown) {

@@ -36,6 +36,8 @@ public:
     QLabel* labelField(size_t field) const { return labels_.at(field); }
     QLabel* hintTextField() const { return hintTextField_; }
     QLabel* installedCountTextField() const { return installedCountTextField_; }
+    // The line above the installed table that says where its items were read from.
+    QLabel* installedSourceTextField() const { return installedSourceTextField_; }
     ColorBox* titleBox() const { return titleBox_; }
     ColorBox* secondBox() const { return secondBox_; }
 
@@ -47,6 +49,8 @@ protected:
     // Puts the installed table under its title, taking the rest of the height.
     void placeInstalledTable(QWidget* table);
     void showInstalledCount(size_t count);
+    // Says where the installed items were read from; empty: the line is hidden.
+    void showInstalledSource(const QString& source);
 
 private:
     void showEntryParts(bool shown);
@@ -61,6 +65,7 @@ private:
     std::vector<QLabel*> labels_;
     std::vector<QLabel*> values_;
     QLabel* installedCountTextField_ = nullptr;
+    QLabel* installedSourceTextField_ = nullptr;
 };
 
 }  // namespace tarnwick::ui

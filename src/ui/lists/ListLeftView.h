@@ -24,6 +24,8 @@ public:
     FlatButton* countButton() const { return countButton_; }
     ColorBox* topBox() const { return topBox_; }
     ColorBox* secondBox() const { return secondBox_; }
+    // The line under the list that says what its marker means; null for a list without markers.
+    QWidget* legend() const { return legend_; }
 
 protected:
     // Puts the list below the search field, taking the rest of the height.
@@ -38,6 +40,7 @@ private:
     QLabel* titleTextField_;
     FlatButton* countButton_;
     QLineEdit* searchField_;
+    QWidget* legend_ = nullptr;
 };
 
 }  // namespace tarnwick::ui

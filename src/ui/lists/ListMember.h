@@ -84,6 +84,9 @@ struct ListMember {
     std::function<bool(const Record&, const Installed&)> isInstalledAs;
     // Where the installed item lies on the Mac, for the list's tool tip.
     std::function<QString(const Installed&)> installedPlace;
+    // Where the installed items were read from, said once above the installed table rather than
+    // on every row; unset or empty: no such line.
+    std::function<QString(const std::vector<Installed>&)> installedSource;
     // Every column the installed table knows, in order, and the columns it shows.
     std::vector<InstalledCellKind<Installed>> cellKinds;
     std::vector<InstalledColumn> columns;

@@ -88,7 +88,7 @@ void RuleFileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
 
     painter->setPen(QPen(themeColor(&Theme::secondaryTitleBoxColor), 1));
     painter->drawLine(row.bottomLeft(), row.bottomRight());
-    if (option.state & QStyle::State_HasFocus) {
+    if (showsFocusFrame(option)) {
         painter->setPen(QPen(label, 1, Qt::DotLine));
         painter->setBrush(Qt::NoBrush);
         painter->drawRect(row.adjusted(1, 1, -2, -2));

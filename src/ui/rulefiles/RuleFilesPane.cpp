@@ -197,6 +197,7 @@ void RuleFilesPane::addFileButtonClick() {
     dialog->setObjectName(QStringLiteral("addRuleFileDialog"));
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setNameFilters({tr("YARA rules (*.yar *.yara)"), tr("All files (*)")});
     dialog->setLabelText(QFileDialog::Accept, tr("Select file"));
     dialog->setWindowModality(Qt::WindowModal);
     dialog->setAttribute(Qt::WA_DeleteOnClose);

@@ -59,8 +59,10 @@ FlatButton* makeFlag(const QString& objectName, const QString& title, const QStr
     flag->setActiveButtonColor(fill);
     flag->setBorderColor(fill);
     flag->setActiveBorderColor(fill);
-    flag->setTextColor(Qt::white);
-    flag->setActiveTextColor(Qt::white);
+    // Body text on the fill: white on it would fall short of a readable contrast.
+    const QColor text = themeColor(&Theme::defaultTextColor);
+    flag->setTextColor(text);
+    flag->setActiveTextColor(text);
     flag->hide();
     return flag;
 }

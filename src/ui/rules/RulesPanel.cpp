@@ -8,6 +8,8 @@
 #include "ui/status/StatusStrip.h"
 #include "ui/theme/TransparentDividerSplitView.h"
 
+#include <QResizeEvent>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -36,6 +38,7 @@ RulesPanel::RulesPanel(YaraModel& rules, const ScanHistory& scans, const Configu
 
     // The middle: the status strip above the rule's detail.
     auto* middle = new QWidget(split_);
+    middle_ = middle;
     middle->setObjectName(QStringLiteral("yaraRightViewController"));
     auto* column = new QVBoxLayout(middle);
     column->setContentsMargins(0, 0, 0, 0);
@@ -62,6 +65,7 @@ RulesPanel::RulesPanel(YaraModel& rules, const ScanHistory& scans, const Configu
     split_->setStretchFactor(2, 0);
     split_->setSizes({initialListWidth, static_cast<int>(sizes.yaraDetailsMinWidth), filesWidth_});
     layout->addWidget(split_);
+    setMinimumWidth(neededWidth(false));
 
     connect(list_, &RuleList::currentRuleChanged, detail_, &RuleDetail::showRule);
     detail_->showRule(list_->currentRule());
@@ -81,13 +85,47 @@ QSplitter* RulesPanel::splitView() const { return split_; }
 
 bool RulesPanel::isAnimating() const { return foldAnimation_->state() == QAbstractAnimation::Running; }
 
+int RulesPanel::neededWidth(bool withFiles) const {
+    const auto least = [](const QWidget* widget) {
+        return std::max(widget->minimumWidth(), widget->minimumSizeHint().width());
+    };
+    const int handles = split_->handleWidth() * (split_->count() - 1);
+    return least(list_) + least(middle_) + handles + (withFiles ? filesWidth_ : 0);
+}
+
+void RulesPanel::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const bool narrow = width() < neededWidth(true);
+    if (narrow == narrow_) return;
+    narrow_ = narrow;
+    const bool folded = userFolded_ || narrow_;
+    if (folded != folded_) foldTo(folded, false);
+}
+
 void RulesPanel::toggleFilesPane() {
     TW_LOG_INFO("toggle the rule files");
-    folded_ = !folded_;
+    if (folded_ && narrow_ && !makeRoomForFiles()) return;
+    userFolded_ = !folded_;
+    foldTo(userFolded_, true);
+}
+
+bool RulesPanel::makeRoomForFiles() {
+    QWidget* top = window();
+    if (top == this || top->isMaximized() || top->isFullScreen()) return false;
+    const int missing = neededWidth(true) - width();
+    const QScreen* screen = top->screen();
+    if (screen && top->frameGeometry().width() + missing > screen->availableGeometry().width()) return false;
+    top->resize(top->width() + missing, top->height());
+    narrow_ = false;
+    return true;
+}
+
+void RulesPanel::foldTo(bool folded, bool animated) {
+    folded_ = folded;
     const int from = split_->sizes().value(2);
     const int to = folded_ ? 0 : filesWidth_;
     foldAnimation_->stop();
-    if (!isVisible() || from == to) {
+    if (!animated || !isVisible() || from == to) {
         // Nothing on screen to move: take the end state at once.
         animationFinished();
         return;

@@ -2,8 +2,11 @@
 // The rules browser: the rule list, the selected rule's detail under the status strip, and the
 // rule-files pane, side by side. The list keeps between its configured widths, the detail above
 // its minimum; the rule-files pane has one fixed width and folds away (and back) with the status
-// strip's toggle, its space going to the detail, not to the window. The panel wires the list's
-// shown rule to the detail.
+// strip's toggle, its space going to the detail, not to the window. When the panel is too narrow
+// for all three at their minimum widths the pane folds by itself, and unfolds when there is room
+// again unless the user folded it; asked to unfold while there is no room, the panel widens its
+// window when the screen has room for it. The panel is never narrower than the list and the
+// detail need. The panel wires the list's shown rule to the detail.
 #include <QWidget>
 
 class QSplitter;
@@ -47,8 +50,17 @@ public:
     bool filesPaneFolded() const { return folded_; }
     // Whether the fold or unfold is still moving.
     bool isAnimating() const;
+    // The width the panel needs to show the list, the detail and, when asked, the rule-files pane.
+    int neededWidth(bool withFiles) const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Folds or unfolds the pane, moving or at once.
+    void foldTo(bool folded, bool animated);
+    // Widens the window so the pane fits beside the detail; false when the screen has no room.
+    bool makeRoomForFiles();
     // Gives the rule-files pane this width, the detail what the list leaves.
     void setFilesWidth(int width);
     void animationFinished();
@@ -56,10 +68,13 @@ private:
     TransparentDividerSplitView* split_;
     RuleList* list_;
     StatusStrip* strip_;
+    QWidget* middle_;
     RuleDetail* detail_;
     RuleFilesPane* files_;
     QVariantAnimation* foldAnimation_;
-    bool folded_ = false;
+    bool folded_ = false;      // the pane is (or is being) folded
+    bool userFolded_ = false;  // the user folded it with the toggle
+    bool narrow_ = false;      // the panel is too narrow for it
     int filesWidth_;
 };
 

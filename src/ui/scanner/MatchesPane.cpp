@@ -7,6 +7,7 @@
 #include "ui/scanner/MatchesTableModel.h"
 #include "ui/scanner/MatchesTable.h"
 #include "ui/scanner/MatchDetail.h"
+#include "ui/theme/ElidedLabel.h"
 #include "ui/theme/FlatButton.h"
 #include "ui/theme/Images.h"
 #include "ui/theme/PaintedContainers.h"
@@ -46,7 +47,7 @@ MatchesPane::MatchesPane(const ScanHistory& history, double messageSeconds, QWid
     title->setObjectName(QStringLiteral("titleTextField"));
     title->setFont(themeFont(&Theme::defaultTitleSecondaryFont));
     titleRow->addWidget(title);
-    matchesSummaryTextField_ = new QLabel(titleBox_);
+    matchesSummaryTextField_ = new ElidedLabel(QString(), titleBox_);
     matchesSummaryTextField_->setObjectName(QStringLiteral("matchesSummaryTextField"));
     matchesSummaryTextField_->setFont(themeFont(&Theme::defaultTextFont));
     matchesSummaryTextField_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);

@@ -1,5 +1,7 @@
 #include "ui/theme/FlatButton.h"
 
+#include "ui/theme/ThemeValues.h"
+
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -154,7 +156,7 @@ void FlatButton::paintEvent(QPaintEvent*) {
         const QRect titleRect(left + iconWidth + gap, 0, titleWidth, height());
         painter.drawText(titleRect, Qt::AlignVCenter | Qt::AlignLeft, text());
     }
-    if (hasFocus()) {
+    if (showsFocusFrame(this)) {
         painter.setOpacity(1.0);
         painter.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DotLine));
         painter.setBrush(Qt::NoBrush);

@@ -4,7 +4,7 @@
 #include <QFontDatabase>
 #include <QString>
 
-#include <cmath>
+#include <algorithm>
 
 namespace tarnwick::ui {
 namespace {
@@ -32,7 +32,7 @@ std::optional<QFont> substitutedFont(const Font& font) {
         if (!QFontDatabase::styles(family).contains(QString::fromLatin1(s.style))) return std::nullopt;
         QFont result(family);
         result.setWeight(s.weight);
-        result.setPixelSize(std::max(1, static_cast<int>(std::lround(font.pointSize))));
+        result.setPointSizeF(std::max(1.0, font.pointSize));
         return result;
     }
     return std::nullopt;
@@ -41,7 +41,7 @@ std::optional<QFont> substitutedFont(const Font& font) {
 QFont themeFont(const Font& font) {
     if (auto found = substitutedFont(font)) return *found;
     QFont fallback = QApplication::font();
-    fallback.setPixelSize(std::max(1, static_cast<int>(std::lround(font.pointSize))));
+    fallback.setPointSizeF(std::max(1.0, font.pointSize));
     return fallback;
 }
 

@@ -2,7 +2,7 @@
 // The theme names Apple's Avenir Next faces, which Linux does not have and which may not be
 // shipped. One table maps each face to a packaged family with the same weight (Lato, from
 // fonts-lato); a face that still does not resolve falls back to the application's default font.
-// Sizes are the theme's points taken as device-independent pixels, as on the Mac.
+// Sizes are the theme's points as Qt point sizes, so text follows the desktop's resolution.
 #include "app/Theme.h"
 
 #include <QFont>

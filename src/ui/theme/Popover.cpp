@@ -1,7 +1,10 @@
 #include "ui/theme/Popover.h"
 
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace tarnwick::ui {
 
@@ -13,7 +16,11 @@ Popover::Popover(QWidget* content, QSize contentSize, QWidget* parent)
     content->setParent(this);
     content->setVisible(true);
     layout->addWidget(content);
-    setFixedSize(contentSize);
+    // The width is the content's; the height grows past the content height when the content's
+    // layout needs more.
+    setFixedWidth(contentSize.width());
+    resize(contentSize);
+    contentHeight_ = contentSize.height();
 }
 
 void Popover::showRelativeTo(QWidget* anchor, Edge edge) {
@@ -27,6 +34,8 @@ void Popover::showRelativeTo(QWidget* anchor, Edge edge) {
     }
     move(at);
     show();
+    // Once laid out at its width, text that wraps has told how tall it is: no taller than that.
+    QTimer::singleShot(0, this, [this] { resize(width(), std::max(contentHeight_, minimumSizeHint().height())); });
     raise();
     activateWindow();
 }

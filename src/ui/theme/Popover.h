@@ -1,6 +1,7 @@
 #pragma once
-// A popover: a frameless popup holding one content widget at a fixed content size, placed at an
-// edge of its anchor and closed by a click anywhere else (or Escape).
+// A popover: a frameless popup holding one content widget at a fixed content width and at least
+// its content height (taller when the content's text needs it, at the desktop's text size),
+// placed at an edge of its anchor and closed by a click anywhere else (or Escape).
 #include <QFrame>
 #include <QPointer>
 
@@ -22,6 +23,7 @@ public:
 
 private:
     QPointer<QWidget> content_;
+    int contentHeight_ = 0;
 };
 
 }  // namespace tarnwick::ui

@@ -52,14 +52,18 @@ void RecordCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     // long rule names keep their room in a narrow list.
     const int left = indexRect.right() + 1;
     const QFontMetrics primaryMetrics(primary_);
-    const QRect nameRect(left, row.top() + 4, std::max(0, right - left), half - 4);
+    const QString date = index.data(DateRole).toString();
+    const QString secondary = index.data(SecondaryRole).toString();
+    // A record with nothing for the second line has the name alone, in the middle of its row.
+    const bool oneLine = date.isEmpty() && secondary.isEmpty();
+    const QRect nameRect = oneLine ? QRect(left, row.top(), std::max(0, right - left), row.height())
+                                   : QRect(left, row.top() + 4, std::max(0, right - left), half - 4);
     painter->setPen(text);
-    painter->drawText(nameRect, Qt::AlignLeft | Qt::AlignBottom,
+    painter->drawText(nameRect, Qt::AlignLeft | (oneLine ? Qt::AlignVCenter : Qt::AlignBottom),
                       primaryMetrics.elidedText(index.data(NameRole).toString(), Qt::ElideRight, nameRect.width()));
 
     painter->setFont(secondary_);
     const QFontMetrics secondaryMetrics(secondary_);
-    const QString date = index.data(DateRole).toString();
     const int dateWidth = date.isEmpty() ? 0 : secondaryMetrics.horizontalAdvance(date);
     const QRect secondRect(left, row.top() + half + 2, std::max(0, right - left), half - 6);
     if (!date.isEmpty()) {
@@ -70,7 +74,7 @@ void RecordCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     painter->setPen(label);
     painter->drawText(QRect(secondRect.left(), secondRect.top(), secondWidth, secondRect.height()),
                       Qt::AlignLeft | Qt::AlignTop,
-                      secondaryMetrics.elidedText(index.data(SecondaryRole).toString(), Qt::ElideRight, secondWidth));
+                      secondaryMetrics.elidedText(secondary, Qt::ElideRight, secondWidth));
 
     if (marked) {
         painter->setPen(Qt::NoPen);
@@ -81,7 +85,7 @@ void RecordCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     // Rows are told apart by a hairline, as in the other lists of the window.
     painter->setPen(QPen(themeColor(&Theme::secondaryTitleBoxColor), 1));
     painter->drawLine(row.bottomLeft(), row.bottomRight());
-    if (option.state & QStyle::State_HasFocus) {
+    if (showsFocusFrame(option)) {
         painter->setPen(QPen(label, 1, Qt::DotLine));
         painter->setBrush(Qt::NoBrush);
         painter->drawRect(row.adjusted(boxWidth + 1, 1, -2, -2));

@@ -2,6 +2,7 @@
 
 #include "ui/theme/FontSubstitution.h"
 
+#include <QStyleOption>
 #include <QWidget>
 
 namespace tarnwick::ui {
@@ -26,6 +27,14 @@ const Theme& currentTheme() {
 }
 
 QFont themeFont(Font Theme::*member) { return themeFont(currentTheme().*member); }
+
+bool showsFocusFrame(const QStyleOption& option) {
+    return (option.state & QStyle::State_HasFocus) && (option.state & QStyle::State_KeyboardFocusChange);
+}
+
+bool showsFocusFrame(const QWidget* widget) {
+    return widget->hasFocus() && widget->window()->testAttribute(Qt::WA_KeyboardFocusChange);
+}
 
 void setTextColour(QWidget* widget, const QColor& colour) {
     QPalette colours = widget->palette();

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class QStyleOption;
 class QWidget;
 
 namespace tarnwick::ui {
@@ -24,6 +25,12 @@ const Theme& currentTheme();
 // Shorthands for the members views use most.
 inline QColor themeColor(Color Theme::*member) { return qColor(currentTheme().*member); }
 QFont themeFont(Font Theme::*member);
+
+// Whether a focus frame is drawn: for the keyboard focus only, the one that came by Tab or a
+// shortcut; a click gives the focus without a frame. For an item, from its style option; for a
+// widget that paints itself, from the widget.
+bool showsFocusFrame(const QStyleOption& option);
+bool showsFocusFrame(const QWidget* widget);
 
 // Draws the widget's texts, and its children's, in that colour (labels and text fields alike).
 void setTextColour(QWidget* widget, const QColor& colour);
