@@ -130,6 +130,7 @@ std::unique_ptr<RuleClasses> RuleClasses::build(const std::vector<Source>& sourc
             file.byName[file.rules[i].name] = i;
             built->order_.emplace(file.nameSpace + '\0' + file.rules[i].name, built->order_.size());
         }
+        if (!file.rules.empty()) built->rulesPerNamespace_[file.nameSpace] += file.rules.size();
         files.push_back(std::move(file));
         if (built->order_.size() > maxSplitRules) return nullptr;
     }
