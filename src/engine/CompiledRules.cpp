@@ -8,8 +8,6 @@
 
 #include <cerrno>
 #include <map>
-#include <system_error>
-#include <thread>
 
 
 namespace tarnwick {
@@ -54,66 +52,43 @@ std::vector<RuleClasses::Source> CompiledRules::classSources(const std::vector<S
     return texts;
 }
 
-void CompiledRules::nameEmptySources(const std::vector<Source>& sources, const std::vector<bool>& left) {
-    std::map<std::string, size_t> perNamespace;
-    const YR_RULE* rule = nullptr;
-    yr_rules_foreach(rules_, rule) {
-        ++perNamespace[rule->ns->name];
-        ++ruleCount_;
-    }
-    for (size_t i = 0; i < sources.size(); ++i) {
-        if (left[i] || perNamespace.count(sources[i].nameSpace) > 0) continue;
-        emptySources_.push_back(sources[i].path.empty() ? sources[i].nameSpace : sources[i].path);
+void CompiledRules::nameEmptySources(const std::map<std::string, size_t>& perNamespace) {
+    for (const auto& [nameSpace, path] : checked_->compiledSources) {
+        const auto found = perNamespace.find(nameSpace);
+        if (found != perNamespace.end()) ruleCount_ += found->second;
+        else emptySources_.push_back(path.empty() ? nameSpace : path);
     }
 }
 
 std::shared_ptr<const CompiledRules> CompiledRules::compile(const std::vector<Source>& sources,
                                                            std::vector<std::string> earlier) {
+    std::shared_ptr<CompiledRules> compiled = check(sources, std::move(earlier));
+    compiled->build();
+    return compiled;
+}
+
+std::shared_ptr<CompiledRules> CompiledRules::check(const std::vector<Source>& sources,
+                                                    std::vector<std::string> earlier) {
     std::shared_ptr<CompiledRules> compiled(new CompiledRules);
     compiled->errors_ = std::move(earlier);
+    compiled->checked_ = std::make_unique<Checked>();
+    Checked& checked = *compiled->checked_;
     std::vector<bool> left(sources.size(), false);
     for (size_t i = 0; i < sources.size(); ++i) {
         if (!sources[i].path.empty() && sources[i].fd < 0) left[i] = true;  // its opener has said why
         if (!sources[i].path.empty()) compiled->ruleFiles_[sources[i].nameSpace] = sources[i].path;
     }
-    // The rule classes are built beside the whole compilation, from the same texts, on a thread
-    // of their own: on a large rule file that costs the start of a scan nothing. They are kept
-    // only when every source compiles whole; otherwise they are built again without the sources
-    // left out.
-    bool textsRead = false;
-    const std::vector<bool> leftAtStart = left;
-    const std::vector<RuleClasses::Source> texts = classSources(sources, left, textsRead);
-    std::unique_ptr<RuleClasses> classes;
-    std::thread builder;
-    const auto buildClasses = [&] {
-        try {
-            classes = RuleClasses::build(texts);
-        } catch (...) {
-            classes.reset();  // scanned whole
-        }
-    };
-    if (textsRead && !texts.empty()) {
-        try {
-            builder = std::thread(buildClasses);
-        } catch (const std::system_error&) {
-            buildClasses();
-        }
-    }
-    struct Join {
-        std::thread& thread;
-        ~Join() {
-            if (thread.joinable()) thread.join();
-        }
-    } join{builder};
 
-    // Kept over every attempt: the includes of a source that failed count too, since mending one
-    // of them changes the rules.
-    RuleIncludes includes;
+    // The includes are kept over every attempt: the includes of a source that failed count too,
+    // since mending one of them changes the rules.
     for (;;) {
-        libyara::CompilerMessages messages;
-        libyara::Compiler compiler = libyara::makeCompiler(messages, includes);
-        if (!compiler) {
+        checked.compiler.reset();
+        checked.messages = libyara::CompilerMessages{};
+        checked.compiler = libyara::makeCompiler(checked.messages, checked.includes);
+        if (!checked.compiler) {
             compiled->errors_.push_back("the YARA compiler could not be created");
+            compiled->checked_.reset();
+            compiled->built_ = true;
             return compiled;
         }
         bool failed = false;
@@ -121,48 +96,69 @@ std::shared_ptr<const CompiledRules> CompiledRules::compile(const std::vector<So
             if (left[i]) continue;
             const Source& source = sources[i];
             int errorCount = 0;
-            includes.beginSource(source.path);
+            checked.includes.beginSource(source.path);
             if (source.fd >= 0) {
                 ::lseek(source.fd, 0, SEEK_SET);
-                errorCount = yr_compiler_add_fd(compiler.get(), source.fd, source.nameSpace.c_str(),
+                errorCount = yr_compiler_add_fd(checked.compiler.get(), source.fd, source.nameSpace.c_str(),
                                                 source.path.c_str());
             } else {
-                errorCount = yr_compiler_add_string(compiler.get(), source.text.c_str(), source.nameSpace.c_str());
+                errorCount = yr_compiler_add_string(checked.compiler.get(), source.text.c_str(),
+                                                    source.nameSpace.c_str());
             }
             if (errorCount > 0) {
+                // libyara cannot go on after a failed source: the others are read again without it.
                 left[i] = failed = true;
                 const std::string& name = source.fd >= 0 ? source.path : source.nameSpace;
-                if (messages.errors.empty()) messages.errors.push_back(name + ": does not compile");
-                compiled->errors_.insert(compiled->errors_.end(), messages.errors.begin(), messages.errors.end());
+                if (checked.messages.errors.empty()) checked.messages.errors.push_back(name + ": does not compile");
+                compiled->errors_.insert(compiled->errors_.end(), checked.messages.errors.begin(),
+                                         checked.messages.errors.end());
             }
         }
         if (failed) continue;  // at most once per source
-        compiled->includes_ = includes.included();
-        compiled->warnings_ = std::move(messages.warnings);
-        YR_RULES* rules = nullptr;
-        if (yr_compiler_get_rules(compiler.get(), &rules) != ERROR_SUCCESS) {
-            compiled->errors_.push_back("the compiled rules could not be built");
-            return compiled;
-        }
-        compiled->rules_ = rules;
-        compiled->nameEmptySources(sources, left);
-        if (builder.joinable()) builder.join();
-        if (compiled->usable() && textsRead) {
-            if (left == leftAtStart) {
-                compiled->classes_ = std::move(classes);
-            } else {
-                bool complete = false;
-                const std::vector<RuleClasses::Source> remaining = classSources(sources, left, complete);
-                if (complete) compiled->classes_ = RuleClasses::build(remaining);
-            }
-        }
-        // Scans use the classes alone: the whole rules have told what compiles and are let go.
-        if (compiled->classes_) {
-            yr_rules_destroy(compiled->rules_);
-            compiled->rules_ = nullptr;
-        }
-        return compiled;
+        break;
     }
+    compiled->includes_ = checked.includes.included();
+    compiled->warnings_ = checked.messages.warnings;
+    for (size_t i = 0; i < sources.size(); ++i)
+        if (!left[i]) checked.compiledSources.emplace_back(sources[i].nameSpace, sources[i].path);
+    // The texts for the classes are read now, from the descriptors compiled: the build may come
+    // after they are closed.
+    checked.texts = classSources(sources, left, checked.textsRead);
+    return compiled;
+}
+
+void CompiledRules::build() {
+    std::call_once(buildOnce_, [this] { buildOnce(); });
+}
+
+void CompiledRules::buildOnce() {
+    if (built_) return;
+    Checked& checked = *checked_;
+    // Rules that split into classes are scanned with the classes alone, so the whole rules are
+    // never built; otherwise the whole rules come from the compiler of the check.
+    if (checked.textsRead && !checked.texts.empty()) {
+        try {
+            classes_ = RuleClasses::build(checked.texts);
+        } catch (...) {
+            classes_.reset();  // scanned whole
+        }
+    }
+    if (classes_) {
+        nameEmptySources(classes_->rulesPerNamespace());
+    } else {
+        YR_RULES* rules = nullptr;
+        if (yr_compiler_get_rules(checked.compiler.get(), &rules) != ERROR_SUCCESS) {
+            buildErrors_.push_back("the compiled rules could not be built");
+        } else {
+            rules_ = rules;
+            std::map<std::string, size_t> perNamespace;
+            const YR_RULE* rule = nullptr;
+            yr_rules_foreach(rules_, rule) ++perNamespace[rule->ns->name];
+            nameEmptySources(perNamespace);
+        }
+    }
+    checked_.reset();
+    built_ = true;
 }
 
 }  // namespace tarnwick

@@ -3,11 +3,20 @@
 // scanners at once. Each rule file is compiled in a namespace of its own, so two files may hold
 // rules of the same name. The rules know every file their sources included, so that they can
 // tell when one of those has changed.
+//
+// Compiling has two steps. Checking reads every source through libyara's compiler, which tells
+// every error and warning and every file included; building turns what was read into the rules
+// scans use (libyara's pattern automaton, most of the cost on a large rule set), or into rule
+// classes. A rule file being added only needs the check, so its rules show as soon as they are
+// read; the first scan builds them from that very compiler, and nothing is compiled twice.
+#include "engine/Libyara.h"
 #include "engine/RuleClasses.h"
 #include "engine/RuleIncludes.h"
 
+#include <atomic>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -25,10 +34,18 @@ public:
         std::string text;  // the rule text when `path` is empty
     };
 
-    // Compiles the sources. A source that does not compile is left out (libyara cannot go on
-    // after a failed source, so the others are compiled again without it) and its messages are
-    // kept in `errors`, after `earlier` (what went wrong before, such as files that could not be
-    // opened). Never null; without any usable source the rules are empty.
+    // Checks the sources. A source that does not compile is left out (libyara cannot go on after
+    // a failed source, so the others are read again without it) and its messages are kept in
+    // `errors`, after `earlier` (what went wrong before, such as files that could not be opened).
+    // Never null. `errors`, `warnings` and the includes are known from here on; the rest once
+    // built. The descriptors are not used after this.
+    static std::shared_ptr<CompiledRules> check(const std::vector<Source>& sources,
+                                                std::vector<std::string> earlier = {});
+    // Builds the rules checked, once: a call while another thread builds waits for it. Without
+    // any usable source the rules are empty.
+    void build();
+    bool built() const { return built_; }
+    // Both at once.
     static std::shared_ptr<const CompiledRules> compile(const std::vector<Source>& sources,
                                                         std::vector<std::string> earlier = {});
 
@@ -36,8 +53,8 @@ public:
     CompiledRules(const CompiledRules&) = delete;
     CompiledRules& operator=(const CompiledRules&) = delete;
 
-    // The rules compiled whole; null when libyara could not build rules at all (the errors say
-    // why), and when the rules are split into classes (they are not kept beside them).
+    // The rules compiled whole, once built; null when libyara could not build rules at all (the
+    // errors say why), and when the rules are split into classes (they are not kept beside them).
     YR_RULES* rules() const { return rules_; }
     // The rules again, split into classes by the files they can match; null when the rules are
     // scanned whole (see RuleClasses).
@@ -46,6 +63,8 @@ public:
     // Whether there is anything to scan with: at least one rule was compiled.
     bool usable() const { return (rules_ || classes_) && ruleCount_ > 0; }
     const std::vector<std::string>& errors() const { return errors_; }
+    // What the build could not do (libyara refusing to build rules that it has read).
+    const std::vector<std::string>& buildErrors() const { return buildErrors_; }
     const std::vector<std::string>& warnings() const { return warnings_; }
 
     // The sources that compiled but hold no rule (empty, or only comments or imports), by rule
@@ -68,17 +87,34 @@ private:
     // one could not be read.
     static std::vector<RuleClasses::Source> classSources(const std::vector<Source>& sources,
                                                          const std::vector<bool>& left, bool& complete);
-    // Counts the rules and names the compiled sources that hold none.
-    void nameEmptySources(const std::vector<Source>& sources, const std::vector<bool>& left);
+    // Counts the rules (by namespace) and names the compiled sources that hold none.
+    void nameEmptySources(const std::map<std::string, size_t>& perNamespace);
+    void buildOnce();
+
+    // What the check leaves for the build: the compiler with every source read, and the texts
+    // to split into classes. Gone once built.
+    struct Checked {
+        libyara::CompilerMessages messages;  // the compiler reports here
+        RuleIncludes includes;               // and reads includes through this
+        libyara::Compiler compiler;
+        std::vector<RuleClasses::Source> texts;
+        bool textsRead = false;
+        // The sources compiled, in order: namespace, and the rule file ("" for a rule text).
+        std::vector<std::pair<std::string, std::string>> compiledSources;
+    };
 
     YR_RULES* rules_ = nullptr;
     size_t ruleCount_ = 0;
     std::vector<std::string> errors_;
+    std::vector<std::string> buildErrors_;
     std::vector<std::string> warnings_;
     std::vector<std::string> emptySources_;
     std::unique_ptr<RuleClasses> classes_;
     std::map<std::string, std::string> ruleFiles_;  // namespace to path
     std::vector<RuleIncludes::Included> includes_;  // as they were when read
+    std::unique_ptr<Checked> checked_;
+    std::once_flag buildOnce_;
+    std::atomic<bool> built_{false};
 };
 
 }  // namespace tarnwick

@@ -22,6 +22,18 @@ std::list<CompiledRulesCache::Entry>::iterator CompiledRulesCache::find(const Ke
 
 std::shared_ptr<const CompiledRules> CompiledRulesCache::rulesFor(const std::map<std::string, std::string>& ruleFiles,
                                                                   const std::vector<std::string>& ruleStrings) {
+    std::shared_ptr<CompiledRules> rules = entryFor(ruleFiles, ruleStrings);
+    rules->build();  // waits while another scan builds them
+    return rules;
+}
+
+std::shared_ptr<const CompiledRules> CompiledRulesCache::checkedRulesFor(
+    const std::map<std::string, std::string>& ruleFiles, const std::vector<std::string>& ruleStrings) {
+    return entryFor(ruleFiles, ruleStrings);
+}
+
+std::shared_ptr<CompiledRules> CompiledRulesCache::entryFor(const std::map<std::string, std::string>& ruleFiles,
+                                                            const std::vector<std::string>& ruleStrings) {
     // The identity of each file is taken from the very descriptor that would be compiled, so an
     // entry never holds rules of content other than its key says.
     Key key;
@@ -37,7 +49,7 @@ std::shared_ptr<const CompiledRules> CompiledRulesCache::rulesFor(const std::map
         files.push_back(std::move(file));
     }
 
-    std::promise<std::shared_ptr<const CompiledRules>> promise;
+    std::promise<std::shared_ptr<CompiledRules>> promise;
     {
         std::unique_lock lock(mutex_);
         for (auto it = find(key); it != entries_.end(); it = find(key)) {
@@ -45,7 +57,7 @@ std::shared_ptr<const CompiledRules> CompiledRulesCache::rulesFor(const std::map
             const uint64_t generation = it->generation;
             auto rules = it->rules;
             lock.unlock();
-            std::shared_ptr<const CompiledRules> compiled = rules.get();  // waits while another scan compiles it
+            std::shared_ptr<CompiledRules> compiled = rules.get();  // waits while another scan checks it
             // The files included are not in the key: they are known only once compiled.
             if (compiled->includesUnchanged()) return compiled;
             lock.lock();
@@ -67,9 +79,9 @@ std::shared_ptr<const CompiledRules> CompiledRulesCache::rulesFor(const std::map
         sources.push_back({key.files[i].first, key.files[i].second, files[i].get(), {}});
     for (size_t i = 0; i < ruleStrings.size(); ++i)
         sources.push_back({"rule text " + std::to_string(i + 1), {}, -1, ruleStrings[i]});
-    std::shared_ptr<const CompiledRules> rules;
+    std::shared_ptr<CompiledRules> rules;
     try {
-        rules = CompiledRules::compile(sources, openErrors);
+        rules = CompiledRules::check(sources, openErrors);
     } catch (...) {
         // Scans waiting for this compilation get the failure; later ones try again.
         promise.set_exception(std::current_exception());

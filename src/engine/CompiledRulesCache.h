@@ -7,6 +7,9 @@
 // them is as it was then (one that was missing still missing), otherwise it is compiled again
 // and replaced.
 //
+// An entry may be only checked (see CompiledRules): a rule file being added is checked through
+// the cache, and the first scan with it builds that entry's rules rather than compiling again.
+//
 // Safe from any number of threads: scans asking at the same time for rules not yet compiled
 // wait for one compilation. The entries used least recently are dropped beyond `capacity`;
 // scans still holding them keep them alive.
@@ -32,11 +35,15 @@ public:
     // ends keep their rules.
     static CompiledRulesCache& shared();
 
-    // The rules of these rule files (namespace to path) and rule texts.
+    // The rules of these rule files (namespace to path) and rule texts, built for scanning.
     std::shared_ptr<const CompiledRules> rulesFor(const std::map<std::string, std::string>& ruleFiles,
                                                   const std::vector<std::string>& ruleStrings);
+    // The same rules, checked at least: their errors and warnings are known, and the scan that
+    // asks for them next builds these very rules.
+    std::shared_ptr<const CompiledRules> checkedRulesFor(const std::map<std::string, std::string>& ruleFiles,
+                                                         const std::vector<std::string>& ruleStrings);
 
-    // How many compilations this cache has run.
+    // How many compilations this cache has run (a check and the build that follows are one).
     uint64_t compilations() const;
 
 private:
@@ -49,9 +56,11 @@ private:
     struct Entry {
         Key key;
         uint64_t generation;  // tells an entry from the one that replaced it
-        std::shared_future<std::shared_ptr<const CompiledRules>> rules;
+        std::shared_future<std::shared_ptr<CompiledRules>> rules;
     };
     std::list<Entry>::iterator find(const Key& key);  // under mutex_
+    std::shared_ptr<CompiledRules> entryFor(const std::map<std::string, std::string>& ruleFiles,
+                                            const std::vector<std::string>& ruleStrings);
 
     const size_t capacity_;
     mutable std::mutex mutex_;

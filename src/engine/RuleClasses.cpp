@@ -81,6 +81,32 @@ std::string classText(const FileRules& file, const std::vector<size_t>& members)
     return text + body;
 }
 
+// Whether the rule and every rule it uses, at any depth, have no strings.
+bool withoutStrings(const FileRules& file, size_t rule) {
+    std::vector<bool> seen(file.rules.size(), false);
+    std::vector<size_t> pending{rule};
+    while (!pending.empty()) {
+        const size_t i = pending.back();
+        pending.pop_back();
+        if (seen[i]) continue;
+        seen[i] = true;
+        if (!file.rules[i].strings.empty()) return false;
+        for (const std::string& name : file.guarded[i].references) {
+            const auto found = file.byName.find(name);
+            if (found != file.byName.end()) pending.push_back(found->second);
+        }
+    }
+    return true;
+}
+
+// Whether the group costs the class run on every file nothing when it joins it: its rules add
+// no string to search for, and each stops at its first term on a file the group would skip.
+bool joinsForFree(const std::vector<FileRules>& files, const Group& group) {
+    for (const auto& [f, i] : group.members)
+        if (!files[f].guarded[i].testedFirst || !withoutStrings(files[f], i)) return false;
+    return true;
+}
+
 YR_RULES* compileClass(const std::vector<FileRules>& files, const Group& group) {
     RuleIncludes includes;
     libyara::CompilerMessages messages;
@@ -130,6 +156,7 @@ std::unique_ptr<RuleClasses> RuleClasses::build(const std::vector<Source>& sourc
             file.byName[file.rules[i].name] = i;
             built->order_.emplace(file.nameSpace + '\0' + file.rules[i].name, built->order_.size());
         }
+        if (!file.rules.empty()) built->rulesPerNamespace_[file.nameSpace] += file.rules.size();
         files.push_back(std::move(file));
         if (built->order_.size() > maxSplitRules) return nullptr;
     }
@@ -155,6 +182,19 @@ std::unique_ptr<RuleClasses> RuleClasses::build(const std::vector<Source>& sourc
                 group.guard.maxSize = std::max(group.guard.maxSize, guard.maxSize);
             }
             group.members.emplace_back(f, i);
+        }
+    }
+    // A class that joins the class run on every file for free does so: a file both apply to is
+    // then searched once rather than twice (as every file is, for hash rules bound by size).
+    if (const auto every = groups.find(always); every != groups.end()) {
+        for (auto it = groups.begin(); it != groups.end();) {
+            if (it != every && joinsForFree(files, it->second)) {
+                every->second.members.insert(every->second.members.end(), it->second.members.begin(),
+                                             it->second.members.end());
+                it = groups.erase(it);
+            } else {
+                ++it;
+            }
         }
     }
     if (groups.empty() || (groups.size() == 1 && groups.count(always))) return nullptr;

@@ -13,6 +13,7 @@
 #include "engine/RuleGuard.h"
 
 #include <cstddef>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -50,6 +51,9 @@ public:
     size_t headBytes() const { return headBytes_; }
     // The place of a rule in a compilation of all the sources: the order libyara reports in.
     size_t orderOf(const std::string& nameSpace, const std::string& identifier) const;
+    // How many rules each source holds, private ones too, by namespace; a source without any is
+    // not named.
+    const std::map<std::string, size_t>& rulesPerNamespace() const { return rulesPerNamespace_; }
 
     // Classes beyond this many (the smallest) join the class of rules run on every file, so a
     // file is never scanned many times over.
@@ -61,6 +65,7 @@ private:
     std::vector<RuleClass> classes_;
     size_t headBytes_ = 0;
     std::unordered_map<std::string, size_t> order_;  // namespace, '\0', identifier
+    std::map<std::string, size_t> rulesPerNamespace_;
 };
 
 }  // namespace tarnwick

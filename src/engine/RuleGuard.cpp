@@ -339,17 +339,21 @@ std::vector<GuardedRule> guardRules(const std::vector<yago::Rule>& rules) {
         if (rule.isGlobal) continue;  // always run: it bears on every rule of its file
         const std::vector<Toks> ors = splitTop(*toks, "or");
         if (ors.size() != 1) continue;
+        bool first = true;
         for (const Toks& part : splitTop(*toks, "and")) {
             const Toks term = unwrap(part);
-            if (sizeTerm(term, guarded.guard)) continue;
-            if (std::optional<HeadTest> test = headTest(term, rule)) {
+            bool tested = true;
+            if (sizeTerm(term, guarded.guard)) {
+            } else if (std::optional<HeadTest> test = headTest(term, rule)) {
                 guarded.guard.clauses.push_back({std::move(*test)});
-                continue;
+            } else if (term.size() == 1 && term[0].kind == yago::TokenKind::Identifier &&
+                       privateClauses.count(term[0].text) > 0) {
+                guarded.guard.clauses.push_back(privateClauses.at(term[0].text));
+            } else {
+                tested = false;
             }
-            if (term.size() == 1 && term[0].kind == yago::TokenKind::Identifier) {
-                const auto found = privateClauses.find(term[0].text);
-                if (found != privateClauses.end()) guarded.guard.clauses.push_back(found->second);
-            }
+            if (first) guarded.testedFirst = tested;
+            first = false;
         }
     }
     return out;

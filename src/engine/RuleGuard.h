@@ -69,6 +69,9 @@ struct GuardedRule {
     std::vector<std::string> modules;
     // False when the condition could not be read as tokens: the rule's references are unknown.
     bool understood = true;
+    // The condition's first term is one of the guard's tests: where that fails, libyara
+    // (evaluating `and` from the left, no further than needed) looks at nothing else.
+    bool testedFirst = false;
 };
 
 // The guard and references of each rule of one file, in file order (a private rule is looked up

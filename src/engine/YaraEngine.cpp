@@ -20,6 +20,7 @@ std::shared_ptr<const CompiledRules> rulesFor(const YaraEngine::RuleFiles& ruleF
                                               const std::vector<std::string>* ruleStrings, ScanMessages& messages) {
     auto rules = CompiledRulesCache::shared().rulesFor(ruleFiles, ruleStrings ? *ruleStrings : std::vector<std::string>{});
     for (const std::string& error : rules->errors()) messages.error(error);
+    for (const std::string& error : rules->buildErrors()) messages.error(error);
     for (const std::string& warning : rules->warnings()) messages.warning(warning);
     for (const std::string& empty : rules->emptySources())
         messages.add(rules->usable() ? ScanMessages::Level::warning : ScanMessages::Level::error,
@@ -46,11 +47,11 @@ bool YaraEngine::validateRulesAtPath(const std::string& path, std::vector<std::s
         errors.push_back(path + ": " + (irregular ? "not a regular file" : std::strerror(identity.openError)));
         return false;
     }
-    // Compiled as a scan with this file alone compiles it, in the namespace scans give it, so that
-    // such a scan finds these rules in the cache and compiles nothing.
+    // Checked as a scan with this file alone compiles it, in the namespace scans give it, so that
+    // such a scan finds these rules in the cache and only builds them.
     std::shared_ptr<const CompiledRules> rules;
     try {
-        rules = CompiledRulesCache::shared().rulesFor({{path, path}}, {});
+        rules = CompiledRulesCache::shared().checkedRulesFor({{path, path}}, {});
     } catch (const std::exception& error) {
         errors.push_back(path + ": " + error.what());
         return false;

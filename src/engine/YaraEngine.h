@@ -39,8 +39,9 @@ public:
 
     // Compiles the rule file, its includes found as a scan finds them (see RuleIncludes), and adds
     // every compiler message to `errors` or `warnings` as "file:line: message". True when it
-    // compiled; the file is usable when this is true and `errors` is empty. The rules go to the
-    // compiled-rules cache, so a scan with this file alone does not compile it again.
+    // compiled; the file is usable when this is true and `errors` is empty. The checked rules go
+    // to the compiled-rules cache, and a scan with this file alone builds them there rather than
+    // compiling the file again (see CompiledRules).
     bool validateRulesAtPath(const std::string& path, std::vector<std::string>& errors,
                              std::vector<std::string>& warnings);
 

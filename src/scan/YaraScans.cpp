@@ -106,7 +106,7 @@ void YaraScans::schedule(const char* kind, const std::string& target,
     try {
         std::thread([scans = *this, kind, target, operation] {
             pthread_setname_np(pthread_self(), "tarnwick.scan");
-            threadPriority::enterBackground();  // the engine's workers inherit it
+            if (scans.background_) threadPriority::enterBackground();  // the engine's workers inherit it
             try {
                 const std::unique_ptr<YaraEngine> engine = scans.makeEngine_();
                 if (!engine) throw std::runtime_error("no YARA engine");

@@ -51,12 +51,18 @@ public:
     // Schedules a scan of a directory tree; returns at once.
     void doDirScan(const std::string& dirpath) const;
 
+    // Whether scans run at background priority (the default: the window stays responsive while
+    // one runs). A scan the user runs from the command line and waits for runs at the priority
+    // of its program, as any other command does.
+    void setBackgroundPriority(bool background) { background_ = background; }
+
     // The scan operations themselves, run on the calling thread with the given engine.
     void fileScan(const std::string& filepath, YaraEngine& engine) const;
     void dirScan(const std::string& dirpath, YaraEngine& engine) const;
 
 private:
-    // Runs the operation on a thread of its own, at background priority, with a new engine.
+    // Runs the operation on a thread of its own, at background priority unless turned off, with
+    // a new engine.
     void schedule(const char* kind, const std::string& target,
                   void (YaraScans::*operation)(const std::string&, YaraEngine&) const) const;
 
@@ -64,6 +70,7 @@ private:
     ScanHistory* history_;
     int timeout_;
     EngineFactory makeEngine_;
+    bool background_ = true;
 };
 
 }  // namespace tarnwick

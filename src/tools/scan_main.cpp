@@ -156,6 +156,9 @@ int main(int argc, char** argv) {
         for (const YaraScan& scan : model._scanHistory.scans())
             if (scan.scanStatus == ScanStatusValues::complete) finished = scan;
     });
+    // The user waits for this scan: it runs at this program's priority, not the window's
+    // background one.
+    model._yaraScans.setBackgroundPriority(false);
     model._yaraScans.doScan(*target);
     waitFor([&] { return finished.has_value(); });
     // The live line goes before anything else is said.

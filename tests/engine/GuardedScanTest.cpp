@@ -80,6 +80,7 @@ global rule Small { condition: filesize < 300 }
 global private rule NotEmpty { condition: filesize > 0 }
 rule SmallMacho { condition: uint32(0) == 0xfeedfacf }
 rule SmallText { strings: $a = "TARNWICK" condition: $a }
+rule SmallMachoText { strings: $a = "TARNWICK" condition: uint32(0) == 0xfeedfacf and $a }
 )";
 
 std::string le32(uint32_t v) {
@@ -279,6 +280,11 @@ rule J { condition: pe.is_pe and uint16(0) == 0x5a4d }
     for (const char* none : {"D", "E", "F", "G", "H", "I"}) EXPECT_TRUE(byName[none]->open()) << none;
     EXPECT_EQ(byName["J"]->clauses.size(), 1u);
     EXPECT_EQ(byName["J"]->bytesNeeded(), 2u);
+    // Whether libyara stops at a test of the guard: the first term must be one.
+    for (size_t i = 0; i < guards.size(); ++i) {
+        const std::string& name = parsed.rules[i].name;
+        EXPECT_EQ(guards[i].testedFirst, name == "A" || name == "B" || name == "C") << name;
+    }
 
     const unsigned char machO[] = {0xcf, 0xfa, 0xed, 0xfe, 0, 0};
     EXPECT_TRUE(a.holds(FileHead{machO, sizeof machO, 99}));

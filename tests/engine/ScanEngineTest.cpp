@@ -263,6 +263,45 @@ TEST(ScanEngine, CompiledRulesAreReusedUntilARuleFileChanges) {
     EXPECT_EQ(cache.compilations(), 3u);
 }
 
+TEST(ScanEngine, ARuleFileCheckedThenScannedIsCompiledOnceAndAgainWhenItChanges) {
+    // Scanned whole, and split into classes (a guarded rule beside one run on every file).
+    const std::string whole = "rule Plain { strings: $a = \"TARNWICK-MARKER\" condition: $a }\n";
+    const std::string split = whole + "rule MachO { strings: $a = \"TARNWICK-MARKER\" "
+                                      "condition: uint32(0) == 0xfeedfacf and $a }\n";
+    for (const std::string& text : {whole, split}) {
+        SCOPED_TRACE(text);
+        TempDir dir;
+        const auto rules = dir.write("r.yar", text);
+        const auto target = dir.write("tree/hit", std::string("\xcf\xfa\xed\xfe", 4) + "TARNWICK-MARKER");
+        CompiledRulesCache& cache = CompiledRulesCache::shared();
+        const uint64_t before = cache.compilations();
+
+        std::vector<std::string> errors, warnings;
+        ASSERT_TRUE(YaraEngine().validateRulesAtPath(rules.string(), errors, warnings));
+        EXPECT_TRUE(errors.empty());
+        EXPECT_EQ(cache.compilations(), before + 1);
+        // The check leaves the build to the first scan.
+        EXPECT_FALSE(cache.checkedRulesFor(filesMap({rules}), {})->built());
+
+        const std::set<std::pair<std::string, std::string>> first = pairs(scanFile(target, {rules}).matches);
+        EXPECT_EQ(pairs(scanDir(dir / "tree", {rules}).matches), first);
+        EXPECT_EQ(first.count({"Plain", "hit"}), 1u);
+        EXPECT_EQ(first.size(), text == split ? 2u : 1u);
+        EXPECT_EQ(cache.rulesFor(filesMap({rules}), {})->classes() != nullptr, text == split);
+        EXPECT_EQ(cache.compilations(), before + 1);
+
+        // Same size, new content and time: the scan compiles the new rules, never uses the old.
+        std::string edited = text;
+        edited.replace(edited.find("Plain"), 5, "Plai2");
+        dir.write("r.yar", edited);
+        fs::last_write_time(rules, fs::last_write_time(rules) + std::chrono::seconds(5));
+        const Scan again = scanFile(target, {rules});
+        EXPECT_EQ(cache.compilations(), before + 2);
+        EXPECT_EQ(pairs(again.matches).count({"Plai2", "hit"}), 1u);
+        EXPECT_EQ(pairs(again.matches).count({"Plain", "hit"}), 0u);
+    }
+}
+
 TEST(ScanEngine, CompiledRulesAreCompiledAgainWhenOnlyAnIncludedFileChanges) {
     // The edit keeps the size and the inode: only the modification time tells it.
     const std::string off = "private rule Leaf { condition: false }\n";

@@ -220,7 +220,7 @@ TEST_F(ScanDriver, AnEngineThatFailsStillLeavesAFinishedRecordWithTheFailure) {
     EXPECT_EQ(history.activeScanCount(), 0);
 }
 
-// Where the engine runs: on a thread of the scan's own, at background priority.
+// Where the engine runs: on a thread of the scan's own, at background priority unless turned off.
 class WhereEngine : public YaraEngine {
 public:
     struct Seen {
@@ -262,6 +262,17 @@ TEST_F(ScanDriver, DoScanRunsInTheBackgroundOnAThreadOfItsOwnAndSkipsMissingTarg
     EXPECT_EQ(seen->nice, std::max(threadPriority::backgroundNice, ::getpriority(PRIO_PROCESS, 0)));
     EXPECT_EQ(seen->ioPriority, IOPRIO_PRIO_VALUE(IOPRIO_CLASS_BE, threadPriority::backgroundIoLevel));
     EXPECT_LT(::getpriority(PRIO_PROCESS, 0), threadPriority::backgroundNice) << "the caller's thread is left alone";
+
+    // A command-line scan runs at its program's priority.
+    YaraScans foreground(model, history, 10000, [seen] { return std::make_unique<WhereEngine>(seen); });
+    foreground.setBackgroundPriority(false);
+    const int callerNice = ::getpriority(PRIO_PROCESS, 0);
+    const long callerIo = ::syscall(SYS_ioprio_get, IOPRIO_WHO_PROCESS, 0);
+    foreground.doScan(target.string());
+    ASSERT_TRUE(test::runMainUntil([&] { return history.scans().size() == 2 && history.activeScanCount() == 0; }));
+    EXPECT_NE(seen->thread, std::this_thread::get_id());
+    EXPECT_EQ(seen->nice, callerNice);
+    EXPECT_EQ(seen->ioPriority, callerIo);
 }
 
 TEST_F(ScanDriver, DoScanNeverThrowsEvenWhenNoThreadCanBeStarted) {
