@@ -65,9 +65,13 @@ void YaraModel::addRuleFile(RuleFileLoad load) {
         finishOperation();
         return;
     }
+    // A file loaded again keeps its place among the rule files.
+    const auto place = std::find_if(_ruleFiles.begin(), _ruleFiles.end(),
+                                    [&](const YaraFile& file) { return file.filepath == load.path; });
+    const auto position = place - _ruleFiles.begin();
     dropRuleFile(load.path);
     _data.insert(_data.end(), load.rules.begin(), load.rules.end());
-    _ruleFiles.push_back(YaraFile{load.path, std::move(load.rules)});
+    _ruleFiles.insert(_ruleFiles.begin() + position, YaraFile{load.path, std::move(load.rules)});
     announceRuleFiles("");
     if (load.withEnrichment) enrich();
     finishOperation();

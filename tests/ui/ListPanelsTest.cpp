@@ -187,7 +187,6 @@ private slots:
     void initTestCase() {
         QVERIFY(infoLogging);
         writeFixtureMac();
-        StatusStrip::setRelaunch([] {});
     }
 
     void eachPanelIsItsMemberWithItsNames_data() {
