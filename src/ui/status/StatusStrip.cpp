@@ -3,6 +3,7 @@
 #include "app/TarnwickModel.h"
 #include "mac/MacFileSystem.h"
 #include "ui/CoreEvents.h"
+#include "ui/compare/CompareWindow.h"
 #include "ui/status/UpdateResultText.h"
 #include "ui/status/VersionComparison.h"
 #include "ui/status/VersionPopover.h"
@@ -231,6 +232,7 @@ void StatusStrip::showUpdating(bool updating) {
     } else {
         updateCheckAnimation_->stopAnimation();
     }
+    if (!updating) updateBytesTextField_->clear();
     updateProgressBar_->setVisible(updating);
     updateBytesTextField_->setVisible(updating);
     cancelUpdateButton_->setVisible(updating);
@@ -289,6 +291,10 @@ void StatusStrip::ensurePopover() {
     versionPopover_->setObjectName(QStringLiteral("versionPopover"));
     connect(popoverContent_, &VersionPopover::updateRequested, this, &StatusStrip::askToUpdate);
     connect(popoverContent_, &VersionPopover::checkStarted, this, &StatusStrip::showChecking);
+    connect(popoverContent_, &VersionPopover::compareRequested, this, [this](const QString& before, const QString& after) {
+        versionPopover_->close();
+        CompareWindow::open(before, after, window());
+    });
 }
 
 void StatusStrip::versionInfoClick() {

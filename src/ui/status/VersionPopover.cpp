@@ -3,7 +3,6 @@
 #include "app/TarnwickModel.h"
 #include "mac/MacPaths.h"
 #include "ui/CoreEvents.h"
-#include "ui/compare/CompareWindow.h"
 #include "ui/status/UpdateResultText.h"
 #include "ui/status/VersionComparison.h"
 #include "ui/theme/FlatButton.h"
@@ -189,7 +188,7 @@ void VersionPopover::whatChangedButtonClick() {
     // Installed: the replaced bundle against the new one. Kept: the Mac's bundle against the release.
     const QString before = QString::fromStdString(
         result->replacedAt.empty() ? macpaths::xprotectBundlePath().string() : result->replacedAt);
-    CompareWindow::open(before, QString::fromStdString(result->keptAt), window());
+    emit compareRequested(before, QString::fromStdString(result->keptAt));
 }
 
 }  // namespace tarnwick::ui

@@ -44,6 +44,8 @@ signals:
     void updateRequested();
     // Refresh started a check.
     void checkStarted();
+    // "What Changed": compare the release folder `before` with `after`.
+    void compareRequested(const QString& before, const QString& after);
 
 private:
     TarnwickModel& model_;
