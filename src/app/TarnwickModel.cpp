@@ -97,7 +97,7 @@ void TarnwickModel::reloadXProtect() {
         const std::string ruleFile = macfs::readablePath(macpaths::xprotectResource("XProtect.yara")).string();
         if (ruleFile != xprotectRuleFile_) _yara.queueRemoveRuleFile(xprotectRuleFile_);
         xprotectRuleFile_ = ruleFile;
-        _yara.queueAddRuleFile(xprotectRuleFile_, start_.enrichment);
+        _yara.queueReloadRuleFile(xprotectRuleFile_, start_.enrichment);
     }
     NotificationCenter::defaultCenter().post(name(TarnwickNotificationNames::xProtectReloadedNotification));
 }

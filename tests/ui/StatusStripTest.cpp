@@ -192,13 +192,12 @@ private slots:
         QVERIFY(strip->progressBar()->isHidden());
         NotificationCenter::defaultCenter().post(name(TarnwickNotificationNames::xProtectUpdateStartedNotification));
         QVERIFY(strip->showsUpdateMark());
-        QVERIFY(strip->spinner()->isAnimating());
         QCOMPARE(strip->progressLabel()->text(), QStringLiteral("Updating XProtect"));
         QVERIFY(strip->progressBar()->isVisible());
         QVERIFY(strip->cancelButton()->isVisible());
         NotificationCenter::defaultCenter().post(name(TarnwickNotificationNames::xProtectUpdateProgressNotification), {},
                                                  {{"bytes", int64_t(3'200'000)}, {"total", int64_t(10'000'000)}});
-        QCOMPARE(strip->downloadedLabel()->text(), QStringLiteral("3.2 MB of 10.0 MB"));
+        QCOMPARE(strip->downloadedLabel()->text(), QStringLiteral("3.2 / 10.0 MB"));
         QCOMPARE(strip->progressBar()->value() * 100 / strip->progressBar()->maximum(), 31);
     }
 

@@ -126,7 +126,7 @@ private slots:
         QVERIFY(!updateNow(true).isEmpty());
         if (how == 2) {
             QTRY_VERIFY_WITH_TIMEOUT(
-                strip()->cancelButton()->isVisible() && strip()->downloadedLabel()->text().contains("MB of"), 10000);
+                strip()->cancelButton()->isVisible() && strip()->downloadedLabel()->text().contains(" / "), 10000);
             QTest::mouseClick(strip()->cancelButton(), Qt::LeftButton);
         }
         QTRY_VERIFY_WITH_TIMEOUT(!sharedModel().forcedUpdateRunning(), 30000);
@@ -173,7 +173,7 @@ private slots:
 
         // The strip shows the download while the window goes on answering.
         QTRY_VERIFY_WITH_TIMEOUT(strip()->progressBar()->isVisible() && strip()->progressBar()->value() > 0, 10000);
-        QVERIFY(strip()->downloadedLabel()->text().contains(" MB of "));
+        QVERIFY(strip()->downloadedLabel()->text().endsWith(" MB"));
         QVERIFY(strip()->cancelButton()->isVisible());
         window_->showPanel(1);
         QVERIFY(strip()->progressBar()->isVisible());  // every panel's strip shows it

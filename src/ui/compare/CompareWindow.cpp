@@ -71,8 +71,9 @@ Outcome readAndCompare(const fs::path& before, const fs::path& after) {
     auto changes = std::make_shared<const std::vector<ReleaseChange>>(releaseChanges(compareReleases(*old.release, *now.release)));
     const QString versions =
         CompareWindow::tr("XProtect %1 → %2").arg(old.release->meta.version).arg(now.release->meta.version);
-    const QString summary = changes->empty() ? CompareWindow::tr("%1: no differences.").arg(versions)
-                                             : CompareWindow::tr("%1: %n change(s).", nullptr, static_cast<int>(changes->size())).arg(versions);
+    const QString summary = changes->empty()      ? CompareWindow::tr("%1: no differences.").arg(versions)
+                            : changes->size() == 1 ? CompareWindow::tr("%1: 1 change.").arg(versions)
+                                                   : CompareWindow::tr("%1: %2 changes.").arg(versions).arg(changes->size());
     return {std::move(changes), summary, {}};
 }
 
@@ -138,6 +139,9 @@ CompareWindow::CompareWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     table_->sortByColumn(-1, Qt::AscendingOrder);  // the comparison's own order until a header is clicked
     table_->verticalHeader()->hide();
     table_->horizontalHeader()->setStretchLastSection(true);
+    table_->setColumnWidth(ReleaseChangesModel::KindColumn, 130);
+    table_->setColumnWidth(ReleaseChangesModel::ChangeColumn, 90);
+    table_->setColumnWidth(ReleaseChangesModel::NameColumn, 300);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     diff_ = new QPlainTextEdit(split);
     diff_->setObjectName(QStringLiteral("ruleChangesView"));

@@ -62,6 +62,8 @@ StatusStrip::StatusStrip(CoreEvents& events, TarnwickModel& model, QWidget* pare
     xProtectVersionTextField_ = new ClickableTextField(topBox_);
     xProtectVersionTextField_->setObjectName(QStringLiteral("xProtectVersionTextField"));
     xProtectVersionTextField_->setFont(bold);
+    // The version is what the strip is for: the other texts give way to it.
+    xProtectVersionTextField_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     showInstalledVersion();
     // The pointing hand comes with the first version result.
     xProtectVersionTextField_->setCursor(Qt::ArrowCursor);
@@ -78,7 +80,10 @@ StatusStrip::StatusStrip(CoreEvents& events, TarnwickModel& model, QWidget* pare
     updateProgressBar_->setObjectName(QStringLiteral("updateProgressBar"));
     updateProgressBar_->setAccessibleName(tr("Update progress"));
     updateProgressBar_->setTextVisible(false);
-    updateProgressBar_->setFixedSize(140, 10);
+    updateProgressBar_->setToolTip(tr("Updating XProtect"));
+    updateProgressBar_->setFixedHeight(10);
+    updateProgressBar_->setMinimumWidth(60);
+    updateProgressBar_->setMaximumWidth(140);
     row->addWidget(updateProgressBar_);
     updateBytesTextField_ = new QLabel(topBox_);
     updateBytesTextField_->setObjectName(QStringLiteral("updateBytesTextField"));
@@ -193,9 +198,10 @@ void StatusStrip::checkFailed(const QString& reason) {
 }
 
 void StatusStrip::updateStarted() {
+    // The bar says it: the text stays for screen readers and tests, out of the way.
     updateCheckTextField_->setText(tr("Updating XProtect"));
     updateCheckTextField_->setToolTip({});
-    updateCheckTextField_->show();
+    updateCheckTextField_->hide();
     setUpdateMark(true);
     updateProgressBar_->setRange(0, 0);  // busy until the first bytes come
     updateBytesTextField_->clear();
@@ -227,11 +233,7 @@ void StatusStrip::updateFinished(const UpdateResult& result) {
 }
 
 void StatusStrip::showUpdating(bool updating) {
-    if (updating) {
-        updateCheckAnimation_->startAnimation();
-    } else {
-        updateCheckAnimation_->stopAnimation();
-    }
+    updateCheckAnimation_->stopAnimation();
     if (!updating) updateBytesTextField_->clear();
     updateProgressBar_->setVisible(updating);
     updateBytesTextField_->setVisible(updating);

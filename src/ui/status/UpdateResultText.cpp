@@ -14,7 +14,7 @@ bool anyErrorHas(const UpdateResult& result, const char* words) {
     return false;
 }
 
-QString megabytes(qint64 bytes) { return QLocale().toString(static_cast<double>(bytes) / 1e6, 'f', 1) + " MB"; }
+QString megabytes(qint64 bytes) { return QLocale().toString(static_cast<double>(bytes) / 1e6, 'f', 1); }
 
 }  // namespace
 
@@ -55,8 +55,8 @@ QString updateResultDetails(const UpdateResult& result) {
 }
 
 QString downloadedText(qint64 bytes, qint64 total) {
-    if (total <= 0) return megabytes(bytes);
-    return tr("%1 of %2").arg(megabytes(bytes), megabytes(total));
+    if (total <= 0) return tr("%1 MB").arg(megabytes(bytes));
+    return tr("%1 / %2 MB").arg(megabytes(bytes), megabytes(total));
 }
 
 }  // namespace tarnwick::ui

@@ -14,7 +14,7 @@ QString updateResultDetails(const UpdateResult& result);
 // Whether the update ended because the user cancelled it.
 bool updateWasCancelled(const UpdateResult& result);
 
-// "3.2 MB of 10.5 MB"; "3.2 MB" when the total is not known.
+// "3.2 / 10.5 MB"; "3.2 MB" when the total is not known.
 QString downloadedText(qint64 bytes, qint64 total);
 
 }  // namespace tarnwick::ui
