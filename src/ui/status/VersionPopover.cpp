@@ -163,12 +163,14 @@ void VersionPopover::updateXProtectVersionStatus() {
         state = tr("The latest version is not known yet.");
     else if (!upToDate && !offered)
         state = tr("The offered version is not a release number this program can install.");
-    checkStateTextField_->setText(state);
+    checkStateTextField_->setText(state.replace('/', QStringLiteral("/\u200B")));
     checkStateTextField_->setVisible(!state.isEmpty());
 
     const std::optional<UpdateResult>& result = model.lastForcedUpdate();
     const bool showResult = result && !model.forcedUpdateRunning();
-    updateResultTextField_->setText(showResult ? updateResultText(*result) : QString());
+    // A long folder name may break after any of its slashes.
+    updateResultTextField_->setText(showResult ? updateResultText(*result).replace('/', QStringLiteral("/\u200B"))
+                                               : QString());
     updateResultTextField_->setToolTip(showResult ? updateResultDetails(*result) : QString());
     updateResultTextField_->setVisible(showResult);
     whatChangedButton_->setVisible(showResult && result->succeeded() && !result->keptAt.empty());
