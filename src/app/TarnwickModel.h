@@ -14,6 +14,11 @@
 #include "update/XProtectUpdate.h"
 #include "yara/YaraModel.h"
 
+#include "platform/Lifetime.h"
+
+#include <atomic>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,9 +68,36 @@ public:
     void setExtensionsFilter(const std::string& filter);
     void setGKChecksFilter(const std::string& filter);
 
+    // The forced update of the offered version (main thread). It runs on the shared background
+    // queue and announces "xProtectUpdateStartedNotification", then, while it downloads,
+    // "xProtectUpdateProgressNotification" ("bytes" so far and "total", 0 when unknown) a few
+    // times a second; when it ends it reads XProtect again in place (`reloadXProtect`) and then
+    // announces "xProtectUpdateFinishedNotification" with the `UpdateResult`. False, and nothing
+    // started, while one runs already.
+    bool startForcedUpdate();
+    // Asks the running forced update to stop; it ends as a failed download, leaving nothing behind.
+    void stopForcedUpdate();
+    bool forcedUpdateRunning() const { return updateStop_ != nullptr; }
+    // The result of the last forced update of this run, once one has ended.
+    const std::optional<UpdateResult>& lastForcedUpdate() const { return lastForcedUpdate_; }
+
+    // Reads XProtect again where it is (main thread): the installed version, the plug-in and
+    // extension blacklists and the Gatekeeper checks (each list announces "Reloaded" and is
+    // enriched again), and XProtect's rule file in place of its earlier load. The rule files the
+    // user added and the scans of the run stay. Posts "xProtectReloadedNotification".
+    void reloadXProtect();
+
     // When the update checker last got a package-info document, as "yyyy-MM-dd HH:mm:ss" in the
     // machine's time zone; "Not Available" before that. Main thread, like the checker's fields.
     std::string lastUpdateCheck() const;
+
+private:
+    ModelStart start_;
+    std::string xprotectRuleFile_;  // the path XProtect's rule file was loaded from; empty when not
+    std::shared_ptr<std::atomic<bool>> updateStop_;  // set while a forced update runs
+    std::optional<UpdateResult> lastForcedUpdate_;
+    // Last: the forced update's steps queued for the main thread run only while the model is there.
+    Lifetime lifetime_;
 };
 
 // The process-wide central model, built on first use (once, thread-safe) and never destroyed.

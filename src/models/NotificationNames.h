@@ -13,6 +13,8 @@ namespace tarnwick {
     X(xProtectUpdateFinishedNotification) \
     X(xProtectUpdateStartedNotification) \
     X(xProtectVersionCheckFailedNotification) \
+    X(xProtectUpdateProgressNotification) \
+    X(xProtectReloadedNotification) \
     X(scansToggleRightNotification) \
     X(scanUpdateFileCountNotification) \
     X(scanProgressNotification) \
@@ -59,7 +61,8 @@ inline std::string name(TarnwickNotificationNames n) {
 }
 
 // Why a list model announces a change. The announcement carries the reason's name.
-enum class UpdateReason { AddFile, RemoveFile, Filter, Enriched };
+// "Reloaded": the list was read again from its file (XProtect after an update).
+enum class UpdateReason { AddFile, RemoveFile, Filter, Enriched, Reloaded };
 
 inline std::string name(UpdateReason reason) {
     switch (reason) {
@@ -67,6 +70,7 @@ inline std::string name(UpdateReason reason) {
     case UpdateReason::RemoveFile: return "RemoveFile";
     case UpdateReason::Filter: return "Filter";
     case UpdateReason::Enriched: return "Enriched";
+    case UpdateReason::Reloaded: return "Reloaded";
     }
     return "";
 }

@@ -231,6 +231,13 @@ public:
         MainQueue::async(lifetime_.guard([this] { notify(UpdateReason::Filter); }));
     }
 
+    // Replaces every element (the list read again from its file) and announces "Reloaded". Run
+    // inside a barrier task on `concurrentQueue`.
+    void replaceData(std::vector<T> data) {
+        _data = std::move(data);
+        MainQueue::async(lifetime_.guard([this] { notify(UpdateReason::Reloaded); }));
+    }
+
     // The filter in force. Read it inside a task on `concurrentQueue`, as `data()` is.
     const std::string& filter() const { return _filter; }
 

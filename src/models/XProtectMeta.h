@@ -24,12 +24,15 @@ XProtectMeta loadMeta();  // the installed bundle's, with its path
 // The same from a meta property list already read (its top-level dictionary).
 XProtectMeta metaFromPlist(const PlistValue& root);
 
-// A snapshot of the metadata taken when the model is made.
+// A snapshot of the metadata taken when the model is made, and again when XProtect is read again
+// after an update. Written and read on the main thread (or the one thread of a tool).
 class XProtectModel {
 public:
     XProtectModel() : meta(loadMeta()) {}
     explicit XProtectModel(const std::filesystem::path& metaPlist) : meta(loadMeta(metaPlist)) {}
-    const XProtectMeta meta;
+    // Reads the installed bundle's meta property list again.
+    void reload() { meta = loadMeta(); }
+    XProtectMeta meta;
 };
 
 }  // namespace tarnwick

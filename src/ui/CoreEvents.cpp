@@ -68,10 +68,26 @@ CoreEvents::CoreEvents(QObject* parent) : QObject(parent), observations_(std::ma
         const auto* version = std::any_cast<std::string>(&notification.object);
         emit events.versionChecked(version ? std::optional<QString>(QString::fromStdString(*version)) : std::nullopt);
     });
+    observe(Names::xProtectVersionCheckFailedNotification, [](CoreEvents& events, const Notification& notification) {
+        const auto* reason = std::any_cast<std::string>(&notification.object);
+        if (!reason) return logBadPayload(notification);
+        emit events.versionCheckFailed(QString::fromStdString(*reason));
+    });
     observe(Names::xProtectUpdateStartedNotification,
             [](CoreEvents& events, const Notification&) { emit events.updateStarted(); });
-    observe(Names::xProtectUpdateFinishedNotification,
-            [](CoreEvents& events, const Notification&) { emit events.updateFinished(); });
+    observe(Names::xProtectUpdateProgressNotification, [](CoreEvents& events, const Notification& notification) {
+        const std::optional<int64_t> bytes = integerInfo(notification, "bytes");
+        const std::optional<int64_t> total = integerInfo(notification, "total");
+        if (!bytes || !total) return logBadPayload(notification);
+        emit events.updateProgress(*bytes, *total);
+    });
+    observe(Names::xProtectUpdateFinishedNotification, [](CoreEvents& events, const Notification& notification) {
+        const auto* result = std::any_cast<UpdateResult>(&notification.object);
+        if (!result) return logBadPayload(notification);
+        emit events.updateFinished(*result);
+    });
+    observe(Names::xProtectReloadedNotification,
+            [](CoreEvents& events, const Notification&) { emit events.xprotectReloaded(); });
 
     observe(Names::scanUpdateFileCountNotification, [](CoreEvents& events, const Notification& notification) {
         const std::optional<int64_t> uid = integerInfo(notification, "uid");

@@ -4,6 +4,9 @@
 // typed Qt signal carrying what changed. Widgets connect to these signals; none of them sees the
 // notification centre or its payloads. A notice posted on another thread is re-emitted on this
 // object's thread. A notice whose payload lacks what its signal carries is logged and dropped.
+#include "update/ForcedUpdate.h"
+
+#include <QMetaType>
 #include <QObject>
 #include <QString>
 
@@ -26,9 +29,15 @@ public:
 signals:
     // A version check ended: the latest version offered, none when the catalog gave none.
     void versionChecked(const std::optional<QString>& offeredVersion);
-    // A forced XProtect update began / ended.
+    // A version check ended without a version, for the reason given.
+    void versionCheckFailed(const QString& reason);
+    // A forced XProtect update began / downloaded so many bytes of `total` (0: unknown) / ended
+    // with its result, XProtect already read again.
     void updateStarted();
-    void updateFinished();
+    void updateProgress(qint64 bytes, qint64 total);
+    void updateFinished(const tarnwick::UpdateResult& result);
+    // XProtect was read again in place: its version, lists and rule file.
+    void xprotectReloaded();
 
     // A running scan counted more files.
     void scanProgress(qint64 uid, qint64 fileCount);
@@ -53,3 +62,5 @@ private:
 };
 
 }  // namespace tarnwick::ui
+
+Q_DECLARE_METATYPE(tarnwick::UpdateResult)

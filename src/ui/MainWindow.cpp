@@ -6,6 +6,7 @@
 #include "ui/SideBar.h"
 #include "ui/WindowFrame.h"
 #include "ui/about/AboutWindow.h"
+#include "ui/compare/CompareWindow.h"
 #include "ui/lists/ExtensionsList.h"
 #include "ui/lists/GKChecksList.h"
 #include "ui/lists/ListPanel.h"
@@ -103,6 +104,10 @@ MainWindow::MainWindow(TarnwickModel& model, QWidget* parent) : QMainWindow(pare
     // sidebar beside the widest and tallest panel at their minimum sizes.
 
     QMenu* file = menuBar()->addMenu(tr("&File"));
+    QAction* compare = file->addAction(tr("&Compare Releases…"));
+    compare->setObjectName(QStringLiteral("compareReleasesAction"));
+    connect(compare, &QAction::triggered, this, [this] { CompareWindow::open({}, {}, this); });
+    file->addSeparator();
     QAction* quit = file->addAction(tr("&Quit"));
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     quit->setMenuRole(QAction::QuitRole);

@@ -145,6 +145,18 @@ fs::path updateCacheFolder() { return xdgFolder("XDG_CACHE_HOME", ".cache"); }
 
 fs::path releasesFolder() { return xdgFolder("XDG_DATA_HOME", ".local/share") / "releases"; }
 
+InstallPlace installPlace() {
+    InstallPlace place{macpaths::xprotectBundlePath(), false, {}};
+    const fs::path parent = place.bundle.parent_path();
+    if (!holdsBundle(place.bundle))
+        place.keptBecause = "the root holds no XProtect bundle";
+    else if (!writable(parent))
+        place.keptBecause = parent.string() + " cannot be written";
+    else
+        place.installs = true;
+    return place;
+}
+
 UpdateResult runForcedUpdate(const UpdateRequest& request, const UpdateControl& control) {
     UpdateResult result;
     const fs::path bundle = macpaths::xprotectBundlePath();
@@ -191,14 +203,9 @@ UpdateResult runForcedUpdate(const UpdateRequest& request, const UpdateControl& 
     result.keptAt = (release / "XProtect.bundle").string();
 
     const fs::path parent = bundle.parent_path();
-    if (!holdsBundle(bundle)) {
+    if (const InstallPlace place = installPlace(); !place.installs) {
         result.outcome = Outcome::kept;
-        result.keptBecause = "the root holds no XProtect bundle";
-        return result;
-    }
-    if (!writable(parent)) {
-        result.outcome = Outcome::kept;
-        result.keptBecause = parent.string() + " cannot be written";
+        result.keptBecause = place.keptBecause;
         return result;
     }
     const fs::path incoming = parent / (".XProtect.bundle.incoming-" + uniqueSuffix());
@@ -213,12 +220,16 @@ UpdateResult runForcedUpdate(const UpdateRequest& request, const UpdateControl& 
         }
         return fail(result, Outcome::failed, incoming.string() + ": " + ec.message());
     }
-    Swap swap = swapInto(incoming, bundle, replacedName(bundle, result.versionBefore));
+    const fs::path replaced = replacedName(bundle, result.versionBefore);
+    Swap swap = swapInto(incoming, bundle, replaced);
     if (!swap.inPlace) {
         fs::remove_all(incoming, ec);
         return fail(result, Outcome::failed, std::move(swap.error));
     }
-    if (!swap.error.empty()) result.errors.push_back(std::move(swap.error));
+    if (swap.error.empty())
+        result.replacedAt = replaced.string();
+    else
+        result.errors.push_back(std::move(swap.error));
     result.installed = true;
     result.outcome = Outcome::installed;
     result.versionAfter = loadMeta(bundle / "Contents/Resources/XProtect.meta.plist").version;

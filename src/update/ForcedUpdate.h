@@ -43,6 +43,7 @@ struct UpdateResult {
     int64_t versionAfter = 0;   // installed after (the same when nothing was installed)
     std::string offeredVersion;
     std::string keptAt;  // releases/VERSION/XProtect.bundle in the data folder; empty when not kept
+    std::string replacedAt;  // where the replaced bundle stays (XProtect.bundle.VERSION); empty when none
     bool installed = false;
     std::string keptBecause;  // why a kept release was not installed
     std::vector<std::string> errors;
@@ -61,6 +62,14 @@ struct UpdateControl {
 std::filesystem::path updateCacheFolder();
 // $XDG_DATA_HOME/tarnwick/releases, else ~/.local/share/tarnwick/releases: the kept releases.
 std::filesystem::path releasesFolder();
+
+// Where an update would write on the Mac under the root, as far as can be told before it runs.
+struct InstallPlace {
+    std::filesystem::path bundle;  // the Mac's XProtect bundle
+    bool installs = false;         // the bundle is there and its folder can be written
+    std::string keptBecause;       // why the release would only be kept, when it would
+};
+InstallPlace installPlace();
 
 // Runs the whole update, blocking; touches nothing but the files named above and the Mac's bundle.
 UpdateResult runForcedUpdate(const UpdateRequest& request, const UpdateControl& control = {});

@@ -160,10 +160,19 @@ std::string XProtectUpdate::softwareUpdateCatalogURL() {
     return softwareUpdateServer() + softwareUpdateCatalogPath(installedMacOSVersion());
 }
 
-UpdateResult XProtectUpdate::forceUpdates(const UpdateRequest& request, const UpdateControl& control) {
+UpdateResult XProtectUpdate::forceUpdates(const UpdateRequest& request, const UpdateControl& control,
+                                          std::function<void(const UpdateResult&)> beforeFinished) {
     postOnMain(TarnwickNotificationNames::xProtectUpdateStartedNotification);
     UpdateResult result = runForcedUpdate(request, control);
-    postOnMain(TarnwickNotificationNames::xProtectUpdateFinishedNotification, result);
+    if (!beforeFinished) {
+        postOnMain(TarnwickNotificationNames::xProtectUpdateFinishedNotification, result);
+        return result;
+    }
+    MainQueue::async([result, beforeFinished = std::move(beforeFinished)] {
+        beforeFinished(result);
+        NotificationCenter::defaultCenter().post(name(TarnwickNotificationNames::xProtectUpdateFinishedNotification),
+                                                 result);
+    });
     return result;
 }
 

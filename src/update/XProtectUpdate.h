@@ -10,6 +10,7 @@
 #include "update/ForcedUpdate.h"
 
 #include <chrono>
+#include <functional>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -66,7 +67,10 @@ public:
     // Runs the forced update of the request (see ForcedUpdate.h) between
     // "xProtectUpdateStartedNotification" and "xProtectUpdateFinishedNotification", whose object is
     // the `UpdateResult`; answers it too. Blocks until done, so run it on a background queue.
-    static UpdateResult forceUpdates(const UpdateRequest& request, const UpdateControl& control = {});
+    // `beforeFinished`, when given, runs with the result on the main thread just before the finished
+    // notification is posted, so its observers see what it did.
+    static UpdateResult forceUpdates(const UpdateRequest& request, const UpdateControl& control = {},
+                                     std::function<void(const UpdateResult&)> beforeFinished = {});
 
     // The software-update catalog: TARNWICK_CATALOG_URL when set (a lab's own catalog), else the
     // catalog Apple serves the macOS version of the Mac under the root (see SoftwareUpdateCatalog.h).

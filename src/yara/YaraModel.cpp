@@ -33,6 +33,15 @@ void YaraModel::queueAddRuleFile(const std::string& path, bool withEnrichment) {
     });
 }
 
+void YaraModel::queueReloadRuleFile(const std::string& path, bool withEnrichment) {
+    ++pendingOperations_;
+    loading_.barrierAsync([this, path, withEnrichment] {
+        RuleFileLoad load = readRuleFile(path, withEnrichment);
+        load.keepPlace = true;
+        concurrentQueue.barrierAsync([this, load = std::move(load)]() mutable { addRuleFile(std::move(load)); });
+    });
+}
+
 void YaraModel::queueRemoveRuleFile(const std::string& path) {
     ++pendingOperations_;
     // Through the loading thread too, so that it comes after the adds asked for before it.
@@ -65,9 +74,14 @@ void YaraModel::addRuleFile(RuleFileLoad load) {
         finishOperation();
         return;
     }
+    // A reload keeps the file's place among the rule files; an add puts it last.
+    const auto place = std::find_if(_ruleFiles.begin(), _ruleFiles.end(),
+                                    [&](const YaraFile& file) { return file.filepath == load.path; });
+    const auto position = load.keepPlace ? place - _ruleFiles.begin()
+                                         : static_cast<std::ptrdiff_t>(_ruleFiles.size()) - (place != _ruleFiles.end());
     dropRuleFile(load.path);
     _data.insert(_data.end(), load.rules.begin(), load.rules.end());
-    _ruleFiles.push_back(YaraFile{load.path, std::move(load.rules)});
+    _ruleFiles.insert(_ruleFiles.begin() + position, YaraFile{load.path, std::move(load.rules)});
     announceRuleFiles("");
     if (load.withEnrichment) enrich();
     finishOperation();

@@ -34,6 +34,10 @@ public:
     // the remote signature index is fetched afterwards. Returns at once.
     void queueAddRuleFile(const std::string& path, bool withEnrichment);
 
+    // Loads a loaded rule file again where it stands among the rule files (XProtect's own file
+    // after an update); a file not loaded yet is added at the end. Returns at once.
+    void queueReloadRuleFile(const std::string& path, bool withEnrichment);
+
     // Removes the rule file of that path and its rules; a path not loaded changes nothing.
     // Returns at once.
     void queueRemoveRuleFile(const std::string& path);
@@ -60,6 +64,7 @@ private:
         std::string error;  // the announcement's text; "" when the file loaded
         std::vector<YaraRule> rules;
         bool withEnrichment = false;
+        bool keepPlace = false;  // a reload keeps the file's place; an add puts it last
     };
 
     // Checks the file with the engine and converts it. Touches nothing of the model.

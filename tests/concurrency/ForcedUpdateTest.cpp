@@ -129,6 +129,7 @@ TEST_F(ForcedUpdate, InstallsIntoAWritableRootAndKeepsTheOldBundle) {
         EXPECT_EQ(loadMeta(fs::path(result.keptAt) / "Contents/Resources/XProtect.meta.plist").version, 2166);
         EXPECT_EQ(loadMeta(fresh.metaPlist()).version, 2166) << "the new version is read at the bundle's place";
         EXPECT_EQ(listing(fresh.root() / bundleParent), (std::vector<std::string>{"XProtect.bundle", "XProtect.bundle.2158"}));
+        EXPECT_EQ(result.replacedAt, (fresh.root() / bundleParent / "XProtect.bundle.2158").string());
         EXPECT_EQ(loadMeta(fresh.root() / bundleParent / "XProtect.bundle.2158/Contents/Resources/XProtect.meta.plist").version,
                   2158);
         EXPECT_TRUE(fs::is_regular_file(fresh.root() / bundleParent / "XProtect.bundle/Contents/Resources/XProtect.yara"));

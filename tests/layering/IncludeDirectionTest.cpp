@@ -35,7 +35,11 @@ const std::map<std::string, std::set<std::string>> mayInclude = {
     {"update", {"platform", "mac", "models"}},
     {"diff", {"platform", "mac", "engine", "models", "yara"}},
     {"app", {"platform", "mac", "engine", "models", "yara", "scan", "update"}},
-    {"ui", appAndBelow},
+    {"ui", [] {  // the compare window reads releases through the comparison
+         std::set<std::string> folders = appAndBelow;
+         folders.insert("diff");
+         return folders;
+     }()},
     {"tools", toolsMayInclude},
     {"yago", {}},  // a program of its own
 };

@@ -58,6 +58,10 @@ public:
             if (argument.metaType() == QMetaType::fromType<std::optional<QString>>()) {
                 const auto version = argument.value<std::optional<QString>>();
                 texts << (version ? *version : QStringLiteral("none"));
+            } else if (argument.metaType() == QMetaType::fromType<UpdateResult>()) {
+                const auto result = argument.value<UpdateResult>();
+                texts << (result.succeeded() ? QStringLiteral("kept at ") + QString::fromStdString(result.keptAt)
+                                             : QStringLiteral("failed"));
             } else if (argument.metaType() == QMetaType::fromType<CoreEvents::List>()) {
                 texts << QString::number(static_cast<int>(argument.value<CoreEvents::List>()));
             } else {
@@ -80,13 +84,25 @@ private slots:
     void eachNoticeBecomesItsTypedSignal() {
         using L = CoreEvents::List;
         const auto list = [](L which) { return QVariant::fromValue(which); };
+        UpdateResult kept;
+        kept.outcome = UpdateResult::Outcome::kept;
+        kept.keptAt = "/r";
         const std::vector<Case> cases = {
             {"offered version", Names::xProtectVersionNotification, std::string("2104"), {}, "versionChecked",
              {QVariant::fromValue(std::optional<QString>("2104"))}},
             {"no version offered", Names::xProtectVersionNotification, {}, {}, "versionChecked",
              {QVariant::fromValue(std::optional<QString>())}},
+            {"check failed", Names::xProtectVersionCheckFailedNotification, std::string("no network"), {},
+             "versionCheckFailed", {"no network"}},
+            {"check failed without a reason", Names::xProtectVersionCheckFailedNotification, {}, {}, "", {}},
             {"update started", Names::xProtectUpdateStartedNotification, {}, {}, "updateStarted", {}},
-            {"update finished", Names::xProtectUpdateFinishedNotification, {}, {}, "updateFinished", {}},
+            {"update progress", Names::xProtectUpdateProgressNotification, {},
+             {{"bytes", int64_t(300)}, {"total", int64_t(1000)}}, "updateProgress", {300, 1000}},
+            {"update progress without a total", Names::xProtectUpdateProgressNotification, {},
+             {{"bytes", int64_t(300)}}, "", {}},
+            {"update finished", Names::xProtectUpdateFinishedNotification, kept, {}, "updateFinished", {"kept at /r"}},
+            {"update finished without its result", Names::xProtectUpdateFinishedNotification, {}, {}, "", {}},
+            {"XProtect read again", Names::xProtectReloadedNotification, {}, {}, "xprotectReloaded", {}},
             {"scan progress", Names::scanUpdateFileCountNotification, {},
              {{"uid", int64_t(7)}, {"fileCount", int64_t(300)}}, "scanProgress", {7, 300}},
             {"scan progress in plain ints", Names::scanUpdateFileCountNotification, {},

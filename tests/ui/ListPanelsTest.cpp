@@ -194,7 +194,6 @@ private slots:
     void initTestCase() {
         QVERIFY(infoLogging);
         writeFixtureMac();
-        StatusStrip::setRelaunch([] {});
     }
 
     void eachPanelIsItsMemberWithItsNames_data() {

@@ -13,10 +13,14 @@
 #include "ui/theme/FlatButton.h"
 #include "ui/theme/Popover.h"
 
+#include <QProgressBar>
+
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+
+#include <thread>
 
 using namespace tarnwick;
 using namespace tarnwick::ui;
@@ -40,19 +44,20 @@ private slots:
     void initTestCase() {
         token_ = NotificationCenter::defaultCenter().addObserver(
             name(TarnwickNotificationNames::xProtectVersionNotification), [this](const Notification&) { ++versionNotes_; });
-        StatusStrip::setRelaunch([] {});
     }
     void cleanupTestCase() { NotificationCenter::defaultCenter().removeObserver(token_); }
 
     // Runs first, before any check has ended.
-    void beforeAnyCheckThePopoverShowsNoTimeAndLatestZero() {
+    void beforeAnyCheckThePopoverShowsNoTimeAndAnUnknownLatestVersion() {
         VersionPopover popover(events_, sharedModel());
         QCOMPARE(popover.updateTimeTextField()->text(), QStringLiteral("Not Available"));
-        QCOMPARE(popover.latestVersionTextField()->text(), QStringLiteral("0"));
+        QCOMPARE(popover.latestVersionTextField()->text(), QStringLiteral("unknown"));
         QCOMPARE(popover.localVersionTextField()->text(), QStringLiteral("2103"));
-        QVERIFY(!popover.updateButtonBox()->isHidden());
-        QVERIFY(!popover.updateTextBox()->isHidden());
+        // Nothing to install while the latest version is not known.
+        QVERIFY(popover.updateButtonBox()->isHidden());
+        QVERIFY(popover.updateTextBox()->isHidden());
         QVERIFY(popover.upToDateBox()->isHidden());
+        QVERIFY(!popover.checkStateTextField()->isHidden());
     }
 
     void aShownStripChecksOnceAndAStripShownLaterDoesNot() {
@@ -84,15 +89,17 @@ private slots:
     void theStripAndPopoverFollowTheLatestVersion_data() {
         QTest::addColumn<QString>("offered");  // "-" offers a document without a version
         QTest::addColumn<bool>("redMark");
+        QTest::addColumn<bool>("updateOffered");
         QTest::addColumn<QString>("latestShown");
-        QTest::newRow("equal") << "2103" << false << "2103";
-        QTest::newRow("newer") << "2104" << true << "2104";
-        QTest::newRow("no latest") << "-" << true << "0";
-        QTest::newRow("not a whole number") << "2104.1" << true << "2104.1";
+        QTest::newRow("equal") << "2103" << false << false << "2103";
+        QTest::newRow("newer") << "2104" << true << true << "2104";
+        QTest::newRow("no latest") << "-" << false << false << "unknown";
+        QTest::newRow("not a whole number") << "2104.1" << true << false << "2104.1";
     }
     void theStripAndPopoverFollowTheLatestVersion() {
         QFETCH(QString, offered);
         QFETCH(bool, redMark);
+        QFETCH(bool, updateOffered);
         QFETCH(QString, latestShown);
         QWidget host;
         auto* strip = new StatusStrip(events_, sharedModel(), &host);
@@ -105,9 +112,9 @@ private slots:
         auto* popover = qobject_cast<VersionPopover*>(strip->versionPopover()->content());
         QVERIFY(popover);
         QCOMPARE(popover->latestVersionTextField()->text(), latestShown);
-        QCOMPARE(popover->updateButtonBox()->isHidden(), !redMark);
-        QCOMPARE(popover->updateTextBox()->isHidden(), !redMark);
-        QCOMPARE(popover->upToDateBox()->isHidden(), redMark);
+        QCOMPARE(popover->updateButtonBox()->isHidden(), !updateOffered);
+        QCOMPARE(popover->updateTextBox()->isHidden(), !updateOffered);
+        QCOMPARE(popover->upToDateBox()->isHidden(), offered != "2103");
         QVERIFY(popover->updateTimeTextField()->text() != QStringLiteral("Not Available"));
 
         // A second click shows the same popover, read again.
@@ -118,23 +125,80 @@ private slots:
         shown->close();
     }
 
-    void anUpdateInProgressShowsTheRedMarkAndItsEndRelaunchesOnce() {
-        int relaunches = 0;
-        StatusStrip::setRelaunch([&] { ++relaunches; });
+    // A check that fails says so and stops waiting; showing the strip again, or Refresh, tries again.
+    void aFailedCheckStopsTheSpinnerAndIsTriedAgain_data() {
+        QTest::addColumn<bool>("timedOut");
+        QTest::addColumn<QString>("reasonHas");
+        QTest::newRow("unreachable catalog") << false << "cannot be reached";
+        QTest::newRow("timed out") << true << "timed out";
+    }
+    void aFailedCheckStopsTheSpinnerAndIsTriedAgain() {
+        QFETCH(bool, timedOut);
+        QFETCH(QString, reasonHas);
+        test::LoopbackServer slow;
+        slow.server().Get("/slow", [](const httplib::Request&, httplib::Response& response) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            response.set_content("", "application/octet-stream");
+        });
+        slow.start();
+        XProtectUpdate& update = sharedModel()._update;
+        const auto timeout = update.checkTimeout;
+        if (timedOut) update.checkTimeout = std::chrono::milliseconds(300);
+        const std::string catalog = test::windowFixture().catalog().catalogURL();
+        const std::string failing = timedOut ? slow.url("/slow") : test::refusedURL("/catalog.gz");
+        setenv("TARNWICK_CATALOG_URL", failing.c_str(), 1);
+
         QWidget host;
-        auto* a = new StatusStrip(events_, sharedModel(), &host);
-        new StatusStrip(events_, sharedModel(), &host);
+        auto* strip = new StatusStrip(events_, sharedModel(), &host);
+        host.show();
+        // A refresh starts the check this strip shows.
+        strip->versionInfoClick();
+        auto* popover = qobject_cast<VersionPopover*>(strip->versionPopover()->content());
+        popover->findChild<FlatButton*>("refreshButton")->click();
+        strip->versionPopover()->close();
+        QVERIFY(strip->spinner()->isAnimating());
+        QTRY_COMPARE_WITH_TIMEOUT(strip->progressLabel()->text(), QStringLiteral("Update check failed"), 10000);
+        QVERIFY(!strip->spinner()->isAnimating());
+        QVERIFY(strip->progressLabel()->isVisible());
+        QVERIFY2(strip->progressLabel()->toolTip().contains(reasonHas), qPrintable(strip->progressLabel()->toolTip()));
+        popover->updateXProtectVersionStatus();
+        QVERIFY(popover->checkStateTextField()->text().contains(reasonHas));
+
+        // Showing the strip again tries again, and now the catalog answers.
+        setenv("TARNWICK_CATALOG_URL", catalog.c_str(), 1);
+        update.checkTimeout = timeout;
+        test::windowFixture().offerVersion(std::string("2104"));
+        host.hide();
+        host.show();
+        QVERIFY(strip->spinner()->isAnimating());
+        QCOMPARE(strip->progressLabel()->text(), QStringLiteral("Checking for updates"));
+        QTRY_VERIFY_WITH_TIMEOUT(!strip->progressLabel()->isVisible(), 10000);
+        QVERIFY(strip->statusButton()->isVisible());
+        QVERIFY(strip->showsUpdateMark());
+        // Shown again after a check that found the version, it asks nothing.
+        const size_t catalogs = test::windowFixture().catalog().catalogRequests();
+        host.hide();
+        host.show();
+        QTest::qWait(200);
+        QCOMPARE(test::windowFixture().catalog().catalogRequests(), catalogs);
+    }
+
+    void anUpdateInProgressShowsTheRedMarkAndItsProgress() {
+        QWidget host;
+        auto* strip = new StatusStrip(events_, sharedModel(), &host);
         host.show();
         checkWith(std::string("2103"));
-        QVERIFY(!a->showsUpdateMark());
+        QVERIFY(!strip->showsUpdateMark());
+        QVERIFY(strip->progressBar()->isHidden());
         NotificationCenter::defaultCenter().post(name(TarnwickNotificationNames::xProtectUpdateStartedNotification));
-        QVERIFY(a->showsUpdateMark());
-        QVERIFY(a->spinner()->isAnimating());
-        QCOMPARE(a->progressLabel()->text(), QStringLiteral("Updating XProtect"));
-        NotificationCenter::defaultCenter().post(name(TarnwickNotificationNames::xProtectUpdateFinishedNotification));
-        NotificationCenter::defaultCenter().post(name(TarnwickNotificationNames::xProtectUpdateFinishedNotification));
-        QCOMPARE(relaunches, 1);
-        StatusStrip::setRelaunch([] {});
+        QVERIFY(strip->showsUpdateMark());
+        QCOMPARE(strip->progressLabel()->text(), QStringLiteral("Updating XProtect"));
+        QVERIFY(strip->progressBar()->isVisible());
+        QVERIFY(strip->cancelButton()->isVisible());
+        NotificationCenter::defaultCenter().post(name(TarnwickNotificationNames::xProtectUpdateProgressNotification), {},
+                                                 {{"bytes", int64_t(3'200'000)}, {"total", int64_t(10'000'000)}});
+        QCOMPARE(strip->downloadedLabel()->text(), QStringLiteral("3.2 / 10.0 MB"));
+        QCOMPARE(strip->progressBar()->value() * 100 / strip->progressBar()->maximum(), 31);
     }
 
     void theToggleAsksForItsPaneAndCanBeHidden() {

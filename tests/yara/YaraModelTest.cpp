@@ -95,6 +95,20 @@ TEST_F(RulesFixture, AddingAgainReplacesTheEarlierLoadAtTheEnd) {
     EXPECT_EQ(recorder.count(rulesNote), 0u) << "rule files are announced on their own notification only";
 }
 
+TEST_F(RulesFixture, ReloadingKeepsTheFilesPlaceWithItsNewRules) {
+    const auto a = ruleFile("a.yar", {"A1"});
+    const auto b = ruleFile("b.yar", {"B1"});
+    EXPECT_EQ(add(a), "");
+    EXPECT_EQ(add(b), "");
+    ruleFile("a.yar", {"A2", "A3"});
+    EXPECT_EQ(run([&] { model.queueReloadRuleFile(a, false); }), "");
+    EXPECT_EQ(filePaths(), (std::vector<std::string>{a, b}));
+    EXPECT_EQ(model.ruleFiles().front().rules.size(), 2u);
+    const auto c = ruleFile("c.yar", {"C1"});
+    EXPECT_EQ(run([&] { model.queueReloadRuleFile(c, false); }), "");
+    EXPECT_EQ(filePaths(), (std::vector<std::string>{a, b, c})) << "a file not loaded yet comes last";
+}
+
 TEST_F(RulesFixture, FailuresKeepOrDropAsTheirKindSays) {
     const auto path = ruleFile("r.yar", {"Kept"});
     ASSERT_EQ(add(path), "");

@@ -2,17 +2,26 @@
 // The XProtect status strip at the top of a panel: the installed version (click it for the version
 // popover), the update check's spinner and progress text, the status image (red when the latest
 // offered version differs), and a toggle that hosts may use to fold a pane away (it emits
-// `paneToggleRequested`). Every strip runs the update check the first time it is shown, until some
-// check has finished. It hears the check's result and the forced update from `CoreEvents`.
+// `paneToggleRequested`). A strip shown while no check runs and none has found the latest version,
+// or while the last one failed, starts a check. A failed check says "Update check failed", its
+// reason in the tool tip.
+//
+// "Update Now" in the popover first asks, naming the offered version, the Mac the update writes and
+// where the release is kept; the forced update then runs in the core while the strip shows its
+// progress (a bar, the bytes, Cancel) and the window stays usable. When it ends, the core has read
+// XProtect again in place; the strip shows the new version and opens its popover with the result.
+// It hears the check and the update from `CoreEvents`.
+#include <QMessageBox>
+#include <QPointer>
 #include <QWidget>
 
-#include <functional>
-
 class QLabel;
+class QProgressBar;
 class QToolButton;
 
 namespace tarnwick {
 class TarnwickModel;
+struct UpdateResult;
 }
 
 namespace tarnwick::ui {
@@ -36,12 +45,8 @@ public:
     void toggleRightSplitItem();
     void showToggleRightWithDescription(const QString& description);
     void hideToggleRight();
-
-    // What a finished forced update does: relaunch the program after half a second and quit. Tests
-    // replace it; the program does it once, however many strips heard the news.
-    static void setRelaunch(std::function<void()> relaunch);
-    // The end of a forced update, as every strip hears it: the relaunch, the first time only.
-    static void relaunchOnce();
+    // Asks whether to install the offered version and, if so, starts the forced update.
+    void askToUpdate();
 
     Popover* versionPopover() const { return versionPopover_; }
     QToolButton* statusButton() const { return xProtectVersionStatusButton_; }
@@ -49,6 +54,11 @@ public:
     bool showsUpdateMark() const { return showsUpdateMark_; }
     ActivitySpinner* spinner() const { return updateCheckAnimation_; }
     QLabel* progressLabel() const { return updateCheckTextField_; }
+    QProgressBar* progressBar() const { return updateProgressBar_; }
+    QLabel* downloadedLabel() const { return updateBytesTextField_; }
+    FlatButton* cancelButton() const { return cancelUpdateButton_; }
+    // The question "Update Now" asks, while it is open.
+    QMessageBox* updateConfirmation() const { return confirmation_; }
 
 signals:
     // The user clicked the pane toggle.
@@ -58,23 +68,33 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void startCheck();
+    void showChecking();
     void versionArrived();
+    void checkFailed(const QString& reason);
     void updateStarted();
-    void updateFinished();
+    void updateProgress(qint64 bytes, qint64 total);
+    void updateFinished(const UpdateResult& result);
+    void showInstalledVersion();
+    void showUpdating(bool updating);
     void setUpdateMark(bool red);
+    void ensurePopover();
 
     CoreEvents& events_;
     TarnwickModel& model_;
     bool doneUpdateCheck_ = false;
-    bool checkStarted_ = false;
     bool showsUpdateMark_ = false;
     Popover* versionPopover_ = nullptr;
     VersionPopover* popoverContent_ = nullptr;
+    QPointer<QMessageBox> confirmation_;
     ColorBox* topBox_;
     QToolButton* xProtectVersionStatusButton_;
     ClickableTextField* xProtectVersionTextField_;
     ActivitySpinner* updateCheckAnimation_;
     QLabel* updateCheckTextField_;
+    QProgressBar* updateProgressBar_;
+    QLabel* updateBytesTextField_;
+    FlatButton* cancelUpdateButton_;
     QLabel* toggleRightDescriptionTextField_;
     FlatButton* toggleRightButton_;
 };

@@ -1,8 +1,9 @@
 #include "ui/status/VersionPopover.h"
 
 #include "app/TarnwickModel.h"
-#include "platform/BackgroundQueue.h"
+#include "mac/MacPaths.h"
 #include "ui/CoreEvents.h"
+#include "ui/status/UpdateResultText.h"
 #include "ui/status/VersionComparison.h"
 #include "ui/theme/FlatButton.h"
 #include "ui/theme/PaintedContainers.h"
@@ -92,50 +93,104 @@ VersionPopover::VersionPopover(CoreEvents& events, TarnwickModel& model, QWidget
     upToDate->setObjectName(QStringLiteral("updateToDateTextField"));
     upToDate->setFont(text);
     upToDateBox_ = box(upToDate, QStringLiteral("upToDateBox"), this);
-    auto* forceText = new QLabel(tr("A newer XProtect is offered. Install it now?"));
-    forceText->setObjectName(QStringLiteral("forceUpdateTextField"));
-    forceText->setFont(text);
-    forceText->setWordWrap(true);
-    updateTextBox_ = box(forceText, QStringLiteral("updateTextBox"), this);
+    forceUpdateTextField_ = new QLabel();
+    forceUpdateTextField_->setObjectName(QStringLiteral("forceUpdateTextField"));
+    forceUpdateTextField_->setFont(text);
+    forceUpdateTextField_->setWordWrap(true);
+    updateTextBox_ = box(forceUpdateTextField_, QStringLiteral("updateTextBox"), this);
     for (QWidget* shown : {upToDateBox_, updateTextBox_}) {
         shown->layout()->setContentsMargins(12, 0, 12, 0);
         column->addWidget(shown);
     }
+    const auto note = [&](const QString& objectName) {
+        auto* label = new QLabel(this);
+        label->setObjectName(objectName);
+        label->setFont(text);
+        label->setWordWrap(true);
+        label->setContentsMargins(12, 0, 12, 0);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        column->addWidget(label);
+        return label;
+    };
+    checkStateTextField_ = note(QStringLiteral("checkStateTextField"));
+    updateResultTextField_ = note(QStringLiteral("updateResultTextField"));
     column->addStretch(1);
 
     auto* buttons = new QHBoxLayout();
     buttons->setContentsMargins(12, 0, 12, 0);
     refreshButton_ = makeButton(tr("Refresh"), QStringLiteral("refreshButton"), this);
+    whatChangedButton_ = makeButton(tr("What Changed"), QStringLiteral("whatChangedButton"), this);
     forceUpdateButton_ = makeButton(tr("Update Now"), QStringLiteral("forceUpdateButton"), this);
     updateButtonBox_ = box(forceUpdateButton_, QStringLiteral("updateButtonBox"), this);
     buttons->addWidget(refreshButton_);
+    buttons->addWidget(whatChangedButton_);
     buttons->addStretch(1);
     buttons->addWidget(updateButtonBox_);
     column->addLayout(buttons);
 
     connect(refreshButton_, &FlatButton::clicked, this, &VersionPopover::refreshButtonClick);
+    connect(whatChangedButton_, &FlatButton::clicked, this, &VersionPopover::whatChangedButtonClick);
     connect(forceUpdateButton_, &FlatButton::clicked, this, &VersionPopover::forceUpdateButtonClick);
     connect(&events, &CoreEvents::versionChecked, this, &VersionPopover::updateXProtectVersionStatus);
+    connect(&events, &CoreEvents::versionCheckFailed, this, &VersionPopover::updateXProtectVersionStatus);
+    connect(&events, &CoreEvents::updateStarted, this, &VersionPopover::updateXProtectVersionStatus);
+    connect(&events, &CoreEvents::updateFinished, this, &VersionPopover::updateXProtectVersionStatus);
+    connect(&events, &CoreEvents::xprotectReloaded, this, &VersionPopover::updateXProtectVersionStatus);
     updateXProtectVersionStatus();
 }
 
 void VersionPopover::updateXProtectVersionStatus() {
     const TarnwickModel& model = model_;
     const int64_t installed = model._xprotectMeta.meta.version;
+    const std::optional<std::string>& latest = model._update.xprotectBundleVersion;
     localVersionTextField_->setText(QString::number(installed));
-    latestVersionTextField_->setText(QString::fromStdString(shownLatestVersion(model._update.xprotectBundleVersion)));
+    latestVersionTextField_->setText(QString::fromStdString(shownLatestVersion(latest)));
     updateTimeTextField_->setText(QString::fromStdString(model.lastUpdateCheck()));
-    const bool upToDate = latestEqualsInstalled(model._update.xprotectBundleVersion, installed);
-    updateButtonBox_->setVisible(!upToDate);
-    updateTextBox_->setVisible(!upToDate);
+
+    const bool upToDate = latestEqualsInstalled(latest, installed);
+    const bool offered = updateOffered(latest, installed) && !model.forcedUpdateRunning();
+    forceUpdateTextField_->setText(tr("XProtect %1 is offered. Install it now?").arg(QString::fromStdString(latest.value_or(""))));
+    updateButtonBox_->setVisible(offered);
+    updateTextBox_->setVisible(offered);
     upToDateBox_->setVisible(upToDate);
+
+    QString state;
+    if (model.forcedUpdateRunning())
+        state = tr("XProtect is being updated.");
+    else if (model._update.checkError)
+        state = tr("The last check for updates failed: %1").arg(QString::fromStdString(*model._update.checkError));
+    else if (!latest)
+        state = tr("The latest version is not known yet.");
+    else if (!upToDate && !offered)
+        state = tr("The offered version is not a release number this program can install.");
+    checkStateTextField_->setText(state.replace('/', QStringLiteral("/\u200B")));
+    checkStateTextField_->setVisible(!state.isEmpty());
+
+    const std::optional<UpdateResult>& result = model.lastForcedUpdate();
+    const bool showResult = result && !model.forcedUpdateRunning();
+    // A long folder name may break after any of its slashes.
+    updateResultTextField_->setText(showResult ? updateResultText(*result).replace('/', QStringLiteral("/\u200B"))
+                                               : QString());
+    updateResultTextField_->setToolTip(showResult ? updateResultDetails(*result) : QString());
+    updateResultTextField_->setVisible(showResult);
+    whatChangedButton_->setVisible(showResult && result->succeeded() && !result->keptAt.empty());
 }
 
-void VersionPopover::refreshButtonClick() { model_._update.getXProtectCatalog(); }
+void VersionPopover::refreshButtonClick() {
+    model_._update.getXProtectCatalog();
+    updateXProtectVersionStatus();
+    emit checkStarted();
+}
 
-void VersionPopover::forceUpdateButtonClick() {
-    // What the update needs is read here, on the GUI thread; the model lives as long as the process.
-    BackgroundQueue::async([request = model_._update.updateRequest()] { XProtectUpdate::forceUpdates(request); });
+void VersionPopover::forceUpdateButtonClick() { emit updateRequested(); }
+
+void VersionPopover::whatChangedButtonClick() {
+    const std::optional<UpdateResult>& result = model_.lastForcedUpdate();
+    if (!result || result->keptAt.empty()) return;
+    // Installed: the replaced bundle against the new one. Kept: the Mac's bundle against the release.
+    const QString before = QString::fromStdString(
+        result->replacedAt.empty() ? macpaths::xprotectBundlePath().string() : result->replacedAt);
+    emit compareRequested(before, QString::fromStdString(result->keptAt));
 }
 
 }  // namespace tarnwick::ui

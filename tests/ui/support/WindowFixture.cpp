@@ -30,6 +30,8 @@ WindowFixture::WindowFixture(int64_t installedVersion) : mac_(installedVersion) 
     setenv("TARNWICK_CATALOG_URL", catalog_.catalogURL().c_str(), 1);
     setenv("TARNWICK_ENRICH_URL", enrichment_.url().c_str(), 1);
     setenv("XDG_CONFIG_HOME", config_.path().c_str(), 1);
+    setenv("XDG_DATA_HOME", (data_.path() / "share").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (data_.path() / "cache").c_str(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
 }
 

@@ -19,6 +19,8 @@ public:
     CatalogServer& catalog() { return catalog_; }
     const FixtureMac& mac() const { return mac_; }
     const TempDir& config() const { return config_; }
+    // XDG_DATA_HOME and XDG_CACHE_HOME: kept releases and downloads.
+    const TempDir& data() const { return data_; }
     // Serves a package-info document of that version (none: a document without one) to every
     // XProtect product of the catalog.
     void offerVersion(const std::optional<std::string>& version);
@@ -26,6 +28,7 @@ public:
 private:
     FixtureMac mac_;
     TempDir config_;
+    TempDir data_;
     CatalogServer catalog_;
     LoopbackServer enrichment_;
 };
