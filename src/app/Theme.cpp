@@ -24,6 +24,12 @@ Theme2::Theme2() {
     defaultLabelTextColor = Color::fromRgbValue(0x333333);
     defaultTextColor = Color::fromRgbValue(0x333333);
     defaultLinkColor = Color::fromRgbValue(0x0068DA);  // the standard link blue
+    // Each at least 4.5:1 against the rule text's white.
+    syntaxKeywordColor = Color::fromRgbValue(0x9B2393);
+    syntaxStringColor = Color::fromRgbValue(0xC41A16);
+    syntaxHexStringColor = Color::fromRgbValue(0x0F68A0);
+    syntaxNumberColor = Color::fromRgbValue(0x1C00CF);
+    syntaxCommentColor = Color::fromRgbValue(0x5D6C79);
     defaultTableCellPrimaryFont = {"Avenir Next Bold", 11};
     defaultTableCellSecondaryFont = {"Avenir Next Medium", 10};
     defaultTitlePrimaryFont = {"Avenir Next Medium", 16};

@@ -37,6 +37,11 @@ struct Theme {
     Color defaultLabelTextColor;
     Color defaultTextColor;
     Color defaultLinkColor;
+    Color syntaxKeywordColor;      // the YARA text: keywords,
+    Color syntaxStringColor;       // text strings and meta values,
+    Color syntaxHexStringColor;    // hex strings,
+    Color syntaxNumberColor;       // numbers,
+    Color syntaxCommentColor;      // and comments
     Font defaultTableCellPrimaryFont;
     Font defaultTableCellSecondaryFont;
     Font defaultTitlePrimaryFont;

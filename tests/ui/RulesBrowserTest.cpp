@@ -25,7 +25,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QClipboard>
 #include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QLabel>
@@ -111,6 +114,15 @@ class RulesBrowserTest : public QObject {
                 if (it.fragment().charFormat().isAnchor())
                     found << qMakePair(it.fragment().text(), it.fragment().charFormat().anchorHref());
         return found;
+    }
+
+    // The colour the rule text's highlighting gives the character at `position`; invalid for none.
+    static QColor shownColourAt(QTextDocument* document, int position) {
+        const QTextBlock block = document->findBlock(position);
+        const int inBlock = position - block.position();
+        for (const QTextLayout::FormatRange& range : block.layout()->formats())
+            if (inBlock >= range.start && inBlock < range.start + range.length) return range.format.foreground().color();
+        return {};
     }
 
 private slots:
@@ -459,6 +471,41 @@ private slots:
 
         sharedModel()._yara.queueRemoveRuleFile(extraRules_);
         QTRY_COMPARE(pane.filesCountTextField()->text(), QStringLiteral("1 Rule Files"));
+    }
+
+    void theRuleTextIsMonospaceColouredAndCopied_data() {
+        QTest::addColumn<int>("display");
+        QTest::addColumn<QString>("piece");    // the first place it stands in the text
+        QTest::addColumn<QColor>("colour");  // invalid: the text colour
+        const QColor keyword = themeColor(&Theme::syntaxKeywordColor);
+        QTest::newRow("rule keyword") << RuleDetail::RAW << "rule" << keyword;
+        QTest::newRow("section keyword") << RuleDetail::RAW << "condition" << keyword;
+        QTest::newRow("tag") << RuleDetail::RAW << "adware" << QColor();
+        QTest::newRow("hex string") << RuleDetail::RAW << "{52414E" << themeColor(&Theme::syntaxHexStringColor);
+        QTest::newRow("string identifier") << RuleDetail::RAW << "$h" << QColor();
+        QTest::newRow("converted hex string") << RuleDetail::ASCII << "\"RANSOM\"" << themeColor(&Theme::syntaxStringColor);
+    }
+    void theRuleTextIsMonospaceColouredAndCopied() {
+        QFETCH(int, display);
+        QFETCH(QString, piece);
+        QFETCH(QColor, colour);
+        clickRule("Alpha_Links");
+        detail()->ruleViewTypeStateChange(display);
+        QTextEdit* text = detail()->ruleTextView();
+        QVERIFY(QFontInfo(text->font()).fixedPitch());
+        QCOMPARE(text->document()->defaultFont().family(), QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+
+        const int at = static_cast<int>(text->toPlainText().indexOf(piece));
+        QVERIFY2(at >= 0, qPrintable(text->toPlainText()));
+        for (int i = at; i < at + piece.size(); ++i) QCOMPARE(shownColourAt(text->document(), i), colour);
+
+        // Copy takes the text as shown.
+        FlatButton* copy = detail()->copyRuleTextButton();
+        QCOMPARE(copy->accessibleName(), QStringLiteral("Copy rule text"));
+        QGuiApplication::clipboard()->clear();
+        QTest::mouseClick(copy, Qt::LeftButton);
+        QCOMPARE(QGuiApplication::clipboard()->text(), text->toPlainText());
+        detail()->ruleViewTypeStateChange(RuleDetail::ASCII);
     }
 };
 

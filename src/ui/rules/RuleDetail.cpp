@@ -2,6 +2,7 @@
 
 #include "platform/Log.h"
 #include "ui/rules/PathTextField.h"
+#include "ui/rules/RuleTextHighlighter.h"
 #include "ui/rules/SegmentedControl.h"
 #include "ui/theme/FileManager.h"
 #include "ui/theme/FlatButton.h"
@@ -12,7 +13,10 @@
 #include "yara/RuleDetails.h"
 #include "yara/RuleRendering.h"
 
+#include <QClipboard>
 #include <QFile>
+#include <QFontDatabase>
+#include <QGuiApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -200,6 +204,21 @@ RuleDetail::RuleDetail(QWidget* parent)
                                         themeFont(&Theme::defaultTitlePrimaryFont), textColor, secondBox_);
     textHeader->addWidget(yaraRuleTitleTextField_);
     textHeader->addStretch(1);
+    copyRuleTextButton_ = new FlatButton(secondBox_);
+    copyRuleTextButton_->setObjectName(QStringLiteral("copyRuleTextButton"));
+    copyRuleTextButton_->setText(tr("Copy"));
+    copyRuleTextButton_->setAccessibleName(tr("Copy rule text"));
+    copyRuleTextButton_->setToolTip(tr("Copy the rule text as shown"));
+    copyRuleTextButton_->setFont(themeFont(&Theme::defaultBoldTextFont));
+    copyRuleTextButton_->setButtonColor(themeColor(&Theme::secondBoxColor));
+    copyRuleTextButton_->setBorderColor(themeColor(&Theme::dividerColor));
+    copyRuleTextButton_->setTextColor(textColor);
+    copyRuleTextButton_->setActiveButtonColor(themeColor(&Theme::topBoxColor));
+    copyRuleTextButton_->setActiveBorderColor(themeColor(&Theme::dividerColor));
+    copyRuleTextButton_->setActiveTextColor(textColor);
+    copyRuleTextButton_->setEnabled(false);
+    textHeader->addWidget(copyRuleTextButton_);
+    textHeader->addSpacing(8);
     ruleViewTypeSegmentedControl_ = new SegmentedControl({tr("ASCII"), tr("RAW")}, secondBox_);
     ruleViewTypeSegmentedControl_->setObjectName(QStringLiteral("ruleViewTypeSegmentedControl"));
     ruleViewTypeSegmentedControl_->setAccessibleName(tr("Rule text display"));
@@ -207,7 +226,8 @@ RuleDetail::RuleDetail(QWidget* parent)
     textHeader->addWidget(ruleViewTypeSegmentedControl_);
     second->addLayout(textHeader);
 
-    // The rule text: read-only, never wrapped (long lines scroll sideways), 15 points inside.
+    // The rule text: read-only, never wrapped (long lines scroll sideways), 15 points inside, in
+    // the desktop's monospace font with the theme's syntax colours.
     ruleTextView_ = new QTextEdit(secondBox_);
     ruleTextView_->setObjectName(QStringLiteral("ruleTextView"));
     ruleTextView_->setAccessibleName(tr("Rule text"));
@@ -217,8 +237,10 @@ RuleDetail::RuleDetail(QWidget* parent)
     ruleTextView_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     ruleTextView_->setFrameShape(QFrame::NoFrame);
     ruleTextView_->document()->setDocumentMargin(15);
-    ruleTextView_->setFont(linkFont);
-    ruleTextView_->document()->setDefaultFont(linkFont);
+    const QFont code = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    ruleTextView_->setFont(code);
+    ruleTextView_->document()->setDefaultFont(code);
+    new RuleTextHighlighter(ruleTextView_->document());
     ruleTextView_->setMinimumHeight(160);
     QPalette ruleColours = ruleTextView_->palette();
     ruleColours.setColor(QPalette::Text, textColor);
@@ -230,6 +252,7 @@ RuleDetail::RuleDetail(QWidget* parent)
     connect(ruleViewTypeSegmentedControl_, &SegmentedControl::selectedSegmentChanged, this,
             &RuleDetail::ruleViewTypeStateChange);
     connect(revealFileButton_, &FlatButton::clicked, this, &RuleDetail::revealFileButtonClick);
+    connect(copyRuleTextButton_, &FlatButton::clicked, this, &RuleDetail::copyRuleText);
 
     clear();
 }
@@ -268,6 +291,7 @@ void RuleDetail::clear() {
     isGlobalButton_->hide();
     isPrivateButton_->hide();
     revealFileButton_->setEnabled(false);
+    copyRuleTextButton_->setEnabled(false);
 }
 
 void RuleDetail::setLinks(VerticalExpandingNSTextView* view,
@@ -305,6 +329,12 @@ void RuleDetail::renderRuleText() {
     if (!rule_) return;
     const DisplayType display = current_rule_display_type == RAW ? DisplayType::RAW : DisplayType::ASCII;
     ruleTextView_->setPlainText(QString::fromStdString(renderRule(display, *rule_)));
+    copyRuleTextButton_->setEnabled(true);
+}
+
+void RuleDetail::copyRuleText() {
+    if (!rule_) return;
+    QGuiApplication::clipboard()->setText(ruleTextView_->toPlainText());
 }
 
 void RuleDetail::ruleViewTypeStateChange(int segment) {

@@ -1,7 +1,8 @@
 #pragma once
 // The selected rule in detail: its name and other names, whether it is global or private, the
 // file it came from (with a button that shows the file in the file manager), its tags, summary,
-// reference links and sample-hash links, and its YARA text, shown as ASCII or RAW.
+// reference links and sample-hash links, and its YARA text, shown as ASCII or RAW in a monospace
+// font with syntax colours, with a button that copies it.
 //
 // The detail shows the rule the rule list shows selected (`showRule`), nothing when there is none;
 // the rules panel gives it its minimum width.
@@ -47,6 +48,8 @@ public:
     void ruleViewTypeStateChange(int segment);
     // Shows the rule's file in the desktop's file manager.
     void revealFileButtonClick();
+    // Puts the rule text, as shown (ASCII or RAW), on the clipboard.
+    void copyRuleText();
 
     QLabel* ruleTitleTextField() const { return ruleTitleTextField_; }
     QLabel* otherNamesTitleTextField() const { return otherNamesTitleTextField_; }
@@ -60,6 +63,7 @@ public:
     FlatButton* isGlobalButton() const { return isGlobalButton_; }
     FlatButton* isPrivateButton() const { return isPrivateButton_; }
     FlatButton* revealFileButton() const { return revealFileButton_; }
+    FlatButton* copyRuleTextButton() const { return copyRuleTextButton_; }
 
 private:
     void clear();
@@ -96,6 +100,7 @@ private:
     FlatButton* isGlobalButton_;
     FlatButton* isPrivateButton_;
     FlatButton* revealFileButton_;
+    FlatButton* copyRuleTextButton_;
 };
 
 }  // namespace tarnwick::ui
