@@ -289,7 +289,7 @@ private slots:
         clickRule("Gamma_Private");
         QVERIFY(!detail()->isPrivateButton()->isHidden());
         QVERIFY(detail()->isGlobalButton()->isHidden());
-        QCOMPARE(detail()->linkTextView()->toPlainText(), QString());
+        QCOMPARE(detail()->linkTextView()->toPlainText(), QStringLiteral("\u2014"));
 
         // Reveal shows the rule's file.
         QString revealed;
@@ -471,6 +471,53 @@ private slots:
 
         sharedModel()._yara.queueRemoveRuleFile(extraRules_);
         QTRY_COMPARE(pane.filesCountTextField()->text(), QStringLiteral("1 Rule Files"));
+    }
+
+    void emptyFieldsShowADash() {
+        // Not in the index: no tags, summary, references or hash samples.
+        clickRule("Fixture_Rule");
+        const QString dash = QStringLiteral("\u2014");
+        QCOMPARE(detail()->tagsTextField()->text(), dash);
+        QCOMPARE(detail()->summaryTextView()->toPlainText(), dash);
+        QCOMPARE(detail()->linkTextView()->toPlainText(), dash);
+        QCOMPARE(detail()->hashLinksTextView()->toPlainText(), dash);
+        QVERIFY(anchors(detail()->hashLinksTextView()->document()).isEmpty());
+        // A rule that has them shows them, not the dash.
+        clickRule("Alpha_Links");
+        QCOMPARE(detail()->tagsTextField()->text(), QStringLiteral("adware,loader"));
+        QCOMPARE(detail()->hashLinksTextView()->toPlainText(), QStringLiteral("abc123"));
+    }
+
+    void aSearchWithoutHitsSaysNoRulesMatchInTheListAndTheDetail() {
+        QLineEdit* field = list()->yaraSearchField();
+        field->clear();
+        QVERIFY(!table()->placeholderShown());
+        QVERIFY(!detail()->showsEmpty());
+        QTest::keyClicks(field, "no such rule");
+        QTRY_COMPARE(shownNames(), QStringList());
+        QVERIFY(table()->placeholderShown());
+        auto* words = table()->findChild<QLabel*>("placeholderTextField");
+        QVERIFY(words && words->isVisible());
+        QCOMPARE(words->text(), QStringLiteral("No rules match"));
+        QVERIFY(table()->viewport()->rect().contains(words->geometry().center()));
+        // The detail is empty but for the same words.
+        QVERIFY(detail()->showsEmpty());
+        QCOMPARE(detail()->emptyText(), QStringLiteral("No rules match"));
+        QVERIFY(detail()->findChild<QLabel*>("emptyDetailTextField")->isVisible());
+        QVERIFY(!detail()->ruleTextView()->isVisible());
+        QVERIFY(!detail()->ruleTitleTextField()->isVisible());
+        QCOMPARE(detail()->ruleTextView()->toPlainText(), QString());
+
+        // One hit again brings the rule back and the words go.
+        field->clear();
+        QTest::keyClicks(field, "beta");
+        QTRY_COMPARE(shownNames(), QStringList({"Beta_Named"}));
+        QVERIFY(!table()->placeholderShown());
+        QVERIFY(!detail()->showsEmpty());
+        QVERIFY(detail()->ruleTextView()->isVisible());
+        QCOMPARE(detail()->ruleTitleTextField()->text(), QStringLiteral("Beta_Named"));
+        field->clear();
+        QTRY_COMPARE(shownNames().size(), 4);
     }
 
     void theRuleTextIsMonospaceColouredAndCopied_data() {

@@ -69,6 +69,9 @@ FlatButton* makeFlag(const QString& objectName, const QString& title, const QStr
     return flag;
 }
 
+// What an empty field shows, so that it reads as "none" rather than as a field that broke.
+QString noValue() { return QStringLiteral("\u2014"); }
+
 std::vector<std::pair<QString, QString>> qtLinks(const std::vector<Link>& links) {
     std::vector<std::pair<QString, QString>> list;
     list.reserve(links.size());
@@ -249,20 +252,51 @@ RuleDetail::RuleDetail(QWidget* parent)
     second->addWidget(ruleTextView_, 1);
     layout->addWidget(secondBox_, 1);
 
+    // In place of all of the above while there is no rule to show, saying why.
+    emptyBox_ = new ColorBox(themeColor(&Theme::secondBoxColor), this);
+    emptyBox_->setObjectName(QStringLiteral("emptyBox"));
+    auto* empty = new QVBoxLayout(emptyBox_);
+    emptyDetailTextField_ = makeLabel(QStringLiteral("emptyDetailTextField"), tr("No rules"),
+                                      themeFont(&Theme::defaultTitleSecondaryFont), themeColor(&Theme::defaultLabelTextColor),
+                                      emptyBox_);
+    emptyDetailTextField_->setAlignment(Qt::AlignCenter);
+    emptyDetailTextField_->setWordWrap(true);
+    emptyDetailTextField_->setAccessibleName(emptyDetailTextField_->text());
+    empty->addWidget(emptyDetailTextField_);
+    layout->addWidget(emptyBox_, 1);
+
     connect(ruleViewTypeSegmentedControl_, &SegmentedControl::selectedSegmentChanged, this,
             &RuleDetail::ruleViewTypeStateChange);
     connect(revealFileButton_, &FlatButton::clicked, this, &RuleDetail::revealFileButtonClick);
     connect(copyRuleTextButton_, &FlatButton::clicked, this, &RuleDetail::copyRuleText);
 
     clear();
+    showEmpty(true);
 }
 
 RuleDetail::~RuleDetail() = default;
+
+void RuleDetail::setEmptyText(const QString& text) {
+    emptyDetailTextField_->setText(text);
+    emptyDetailTextField_->setAccessibleName(text);
+}
+
+QString RuleDetail::emptyText() const { return emptyDetailTextField_->text(); }
+
+bool RuleDetail::showsEmpty() const { return !emptyBox_->isHidden(); }
+
+void RuleDetail::showEmpty(bool empty) {
+    titleBox_->setVisible(!empty);
+    secondaryTitleBox_->setVisible(!empty);
+    secondBox_->setVisible(!empty);
+    emptyBox_->setVisible(empty);
+}
 
 void RuleDetail::showRule(const std::optional<YaraRule>& rule) {
     if (rule && rule_ && &**rule == &**rule_) return;
     rule_ = rule;
     clear();
+    showEmpty(!rule_);
     if (!rule_) return;
     const YaraRule& shown = *rule_;
     const QString path = QString::fromStdString(shown->filepath);
@@ -270,8 +304,10 @@ void RuleDetail::showRule(const std::optional<YaraRule>& rule) {
     revealFileButton_->setEnabled(!path.isEmpty());
     ruleTitleTextField_->setText(QString::fromStdString(shown->name));
     otherNamesTitleTextField_->setText(QString::fromStdString(otherNamesText(shown)));
-    tagsTextField_->setText(QString::fromStdString(tagsText(shown)));
-    summaryTextView_->setPlainText(QString::fromStdString(shown->summary));
+    const QString tags = QString::fromStdString(tagsText(shown));
+    tagsTextField_->setText(tags.isEmpty() ? noValue() : tags);
+    const QString summary = QString::fromStdString(shown->summary);
+    summaryTextView_->setPlainText(summary.isEmpty() ? noValue() : summary);
     setLinks(linkTextView_, qtLinks(referenceLinks(shown)));
     setLinks(hashLinksTextView_, qtLinks(hashLinks(shown)));
     isGlobalButton_->setVisible(shown->isGlobal);
@@ -296,6 +332,10 @@ void RuleDetail::clear() {
 
 void RuleDetail::setLinks(VerticalExpandingNSTextView* view,
                                             const std::vector<std::pair<QString, QString>>& links) {
+    if (links.empty()) {
+        view->setPlainText(noValue());
+        return;
+    }
     view->setHtml(linkList(links, QStringLiteral("\n")));
     // The area's own look wins over the builder's: links in the link colour, not underlined,
     // each telling its address in a tool tip.

@@ -4,8 +4,9 @@
 // reference links and sample-hash links, and its YARA text, shown as ASCII or RAW in a monospace
 // font with syntax colours, with a button that copies it.
 //
-// The detail shows the rule the rule list shows selected (`showRule`), nothing when there is none;
-// the rules panel gives it its minimum width.
+// The detail shows the rule the rule list shows selected (`showRule`); when there is none, only
+// words that say why (`setEmptyText`). An empty field shows a dash, never a bare label. The rules
+// panel gives it its minimum width.
 #include "yara/YaraRule.h"
 
 #include <QColor>
@@ -42,6 +43,11 @@ public:
     // changes nothing.
     void showRule(const std::optional<YaraRule>& rule);
     const std::optional<YaraRule>& rule() const { return rule_; }
+    // The words shown in place of the detail while there is no rule ("No rules" at first).
+    void setEmptyText(const QString& text);
+    QString emptyText() const;
+    // Whether those words are shown now, in place of the detail.
+    bool showsEmpty() const;
     int currentRuleDisplayType() const { return current_rule_display_type; }
 
     // The segmented control's action: shows the rule text in that display type.
@@ -67,6 +73,7 @@ public:
 
 private:
     void clear();
+    void showEmpty(bool empty);
     void renderRuleText();
     // One link per line, each linked to its address, drawn in the link colour without underline.
     void setLinks(VerticalExpandingNSTextView* view, const std::vector<std::pair<QString, QString>>& links);
@@ -101,6 +108,8 @@ private:
     FlatButton* isPrivateButton_;
     FlatButton* revealFileButton_;
     FlatButton* copyRuleTextButton_;
+    ColorBox* emptyBox_;
+    QLabel* emptyDetailTextField_;
 };
 
 }  // namespace tarnwick::ui

@@ -6,8 +6,10 @@
 #include "ui/rules/RuleDetail.h"
 #include "ui/rules/RuleList.h"
 #include "ui/status/StatusStrip.h"
+#include "ui/theme/RecordListView.h"
 #include "ui/theme/TransparentDividerSplitView.h"
 
+#include <QLineEdit>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -64,6 +66,10 @@ RulesPanel::RulesPanel(YaraModel& rules, const ScanHistory& scans, const Configu
     layout->addWidget(split_);
 
     connect(list_, &RuleList::currentRuleChanged, detail_, &RuleDetail::showRule);
+    // An empty list and the detail say the same: that the search found nothing, or that there
+    // are no rules at all.
+    connect(list_->yaraSearchField(), &QLineEdit::textChanged, this, &RulesPanel::showWhyEmpty);
+    showWhyEmpty(list_->yaraSearchField()->text());
     detail_->showRule(list_->currentRule());
     connect(strip_, &StatusStrip::paneToggleRequested, this, &RulesPanel::toggleFilesPane);
 
@@ -78,6 +84,12 @@ RulesPanel::RulesPanel(YaraModel& rules, const ScanHistory& scans, const Configu
 RulesPanel::~RulesPanel() = default;
 
 QSplitter* RulesPanel::splitView() const { return split_; }
+
+void RulesPanel::showWhyEmpty(const QString& search) {
+    const QString why = search.isEmpty() ? tr("No rules") : tr("No rules match");
+    list_->yaraRuleTableView()->setPlaceholderText(why);
+    detail_->setEmptyText(why);
+}
 
 bool RulesPanel::isAnimating() const { return foldAnimation_->state() == QAbstractAnimation::Running; }
 
