@@ -24,6 +24,7 @@ Theme2::Theme2() {
     defaultLabelTextColor = Color::fromRgbValue(0x333333);
     defaultTextColor = Color::fromRgbValue(0x333333);
     defaultLinkColor = Color::fromRgbValue(0x0068DA);  // the standard link blue
+    errorTextColor = Color::fromRgbValue(0xB3261E);  // 5.2:1 on the pane's title grey
     // Each at least 4.5:1 against the rule text's white.
     syntaxKeywordColor = Color::fromRgbValue(0x9B2393);
     syntaxStringColor = Color::fromRgbValue(0xC41A16);

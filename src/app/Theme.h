@@ -37,6 +37,7 @@ struct Theme {
     Color defaultLabelTextColor;
     Color defaultTextColor;
     Color defaultLinkColor;
+    Color errorTextColor;          // what went wrong, said in a pane (a rule file that did not load)
     Color syntaxKeywordColor;      // the YARA text: keywords,
     Color syntaxStringColor;       // text strings and meta values,
     Color syntaxHexStringColor;    // hex strings,

@@ -138,7 +138,7 @@ private slots:
                                 "rule Extra_One { strings: $a = \"one\" condition: $a }\n"
                                 "rule Extra_Two { strings: $a = \"two\" condition: $a }\n")
                           .string();
-        brokenRules_ = mac.write("rules/broken.yar", "rule Broken { condition: \n").string();
+        brokenRules_ = mac.write("rules/broken.yar", "rule Broken {\n  condition:\n    $missing }\n").string();
 
         index_ = std::make_unique<test::LoopbackServer>();
         index_->server().Get(".*", [](const httplib::Request& request, httplib::Response& response) {
@@ -434,9 +434,14 @@ private slots:
         QTRY_VERIFY(!files()->fileDialog());
         QCOMPARE(files()->errorTextField()->text(), QString());
 
-        // A file that does not compile is named in the error field.
+        // A file that does not compile is named in the error field with the compiler's message and
+        // its line, in the error colour.
         files()->addRuleFile(QString::fromStdString(brokenRules_));
-        QTRY_COMPARE(files()->errorTextField()->text(), QStringLiteral("Error loading file %1").arg(brokenRules_.c_str()));
+        QTRY_COMPARE(files()->errorTextField()->text(),
+                     QStringLiteral("Error loading file %1: line 3: undefined string \"$missing\"")
+                         .arg(brokenRules_.c_str()));
+        QVERIFY(files()->errorTextField()->isVisible());
+        QCOMPARE(files()->errorTextField()->palette().color(QPalette::WindowText), themeColor(&Theme::errorTextColor));
         QCOMPARE(files()->filesCountTextField()->text(), QStringLiteral("2 Rule Files"));
 
         // The added file's row shows its path and its rule count; removing it takes its rules.
@@ -517,6 +522,28 @@ private slots:
         QVERIFY(detail()->ruleTextView()->isVisible());
         QCOMPARE(detail()->ruleTitleTextField()->text(), QStringLiteral("Beta_Named"));
         field->clear();
+        QTRY_COMPARE(shownNames().size(), 4);
+    }
+
+    void aHexStringWithABeyondAsciiByteShowsAsDeliveredInAscii() {
+        const std::string path = test::windowFixture().mac().dir()
+                                     .write("rules/flashback.yar",
+                                            "rule FlashbackA {\n"
+                                            "  strings:\n"
+                                            "    $a = { 4D 5A ?? 90 [2-4] ( 41 | 42 ) }\n"
+                                            "    $b = { 4D 5A ?? 7E [2-4] ( 41 | 42 ) }\n"
+                                            "  condition:\n"
+                                            "    all of them\n"
+                                            "}\n")
+                                     .string();
+        sharedModel()._yara.queueAddRuleFile(path, false);
+        QTRY_VERIFY(shownNames().contains("FlashbackA"));
+        clickRule("FlashbackA");
+        QCOMPARE(detail()->currentRuleDisplayType(), RuleDetail::ASCII);
+        const QString text = detail()->ruleTextView()->toPlainText();
+        QVERIFY2(text.contains("$a = {4D5A??90[2-4](41|42)} \n"), qPrintable(text));
+        QVERIFY2(text.contains("$b = \"MZ??~[2-4](A|B)\" \n"), qPrintable(text));
+        sharedModel()._yara.queueRemoveRuleFile(path);
         QTRY_COMPARE(shownNames().size(), 4);
     }
 
