@@ -11,6 +11,7 @@
 #include "ui/rulefiles/RuleFilesPane.h"
 #include "ui/rules/RuleDetail.h"
 #include "ui/rules/RuleList.h"
+#include "ui/rules/RuleTextHighlighter.h"
 #include "ui/rules/RuleListModel.h"
 #include "ui/rules/RulesPanel.h"
 #include "ui/rules/SegmentedControl.h"
@@ -545,6 +546,44 @@ private slots:
         QVERIFY2(text.contains("$b = \"MZ??~[2-4](A|B)\" \n"), qPrintable(text));
         sharedModel()._yara.queueRemoveRuleFile(path);
         QTRY_COMPARE(shownNames().size(), 4);
+    }
+
+    // Text the converter does not keep (comments) and pieces the fixture rules lack.
+    void theHighlighterTellsPiecesApart_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("piece");
+        QTest::addColumn<QColor>("colour");  // invalid: the text colour
+        const QColor keyword = themeColor(&Theme::syntaxKeywordColor);
+        const QColor string = themeColor(&Theme::syntaxStringColor);
+        const QColor comment = themeColor(&Theme::syntaxCommentColor);
+        const QColor number = themeColor(&Theme::syntaxNumberColor);
+        QTest::newRow("regex with slashes") << R"($r = /a\/\/b/ nocase // why)" << R"(/a\/\/b/)" << string;
+        QTest::newRow("modifier after a regex") << R"($r = /a\/\/b/ nocase // why)" << "nocase" << keyword;
+        QTest::newRow("line comment") << R"($r = /a\/\/b/ nocase // why)" << "// why" << comment;
+        QTest::newRow("block comment over lines") << "/* one\ntwo rule */ rule" << "two rule */" << comment;
+        QTest::newRow("after the block comment") << "/* one\ntwo rule */ rule X" << "rule" << keyword;
+        QTest::newRow("size") << "filesize < 200KB" << "200KB" << number;
+        QTest::newRow("hex number") << "uint16(0) == 0x5A4D" << "0x5A4D" << number;
+        QTest::newRow("meta key spelling a keyword") << "all = \"x\"" << "all" << QColor();
+        QTest::newRow("string count") << "#all > 2" << "#all" << QColor();
+        QTest::newRow("module field") << "pe.entrypoint" << "entrypoint" << QColor();
+        QTest::newRow("regex after matches") << R"($a matches /x\/\/y/)" << R"(/x\/\/y/)" << string;
+    }
+    void theHighlighterTellsPiecesApart() {
+        QFETCH(QString, text);
+        QFETCH(QString, piece);
+        QFETCH(QColor, colour);
+        QTextDocument document;
+        document.documentLayout();  // laid out, as in a view: only then does a change reach the highlighter
+        new RuleTextHighlighter(&document);
+        document.setPlainText(text);
+        // The last place it stands: the rows above put their piece at the end.
+        const int at = static_cast<int>(text.lastIndexOf(piece));
+        QVERIFY(at >= 0);
+        for (int i = at; i < at + piece.size(); ++i) {
+            if (text.at(i) == u'\n') continue;
+            QCOMPARE(shownColourAt(&document, i), colour);
+        }
     }
 
     void theRuleTextIsMonospaceColouredAndCopied_data() {

@@ -93,6 +93,13 @@ void RuleTextHighlighter::highlightBlock(const QString& text) {
             const qsizetype end = std::min(j + 1, size);
             mark(i, end, string_);
             i = end;
+        } else if (c == u'/' && (previousNonSpace(text, i) == u'=' || text.left(i).trimmed().endsWith(u"matches"))) {
+            // A regular expression, to its closing slash: slashes inside it start no comment.
+            qsizetype j = i + 1;
+            while (j < size && text.at(j) != u'/') j += text.at(j) == u'\\' ? 2 : 1;
+            const qsizetype end = std::min(j + 1, size);
+            mark(i, end, string_);
+            i = end;
         } else if (c == u'/' && i + 1 < size && text.at(i + 1) == u'/') {
             mark(i, size, comment_);
             break;

@@ -1,6 +1,6 @@
 #pragma once
 // Colours the YARA text of the rule detail with the theme's syntax colours: keywords, text
-// strings (and meta values), hex strings, numbers and comments. It reads each line on its own,
+// strings (and meta values and regular expressions), hex strings, numbers and comments. It reads each line on its own,
 // carrying only an open /* comment */ over to the next; identifiers ($a, #a, @a, !a) and meta
 // keys are left in the text colour even where they spell a keyword.
 #include <QSyntaxHighlighter>
