@@ -34,15 +34,15 @@ struct Theme {
     Color secondaryRowSelectionColor;
     Color secondaryTable;
     Color secondaryRowSelectionLeftBoxColor;
+    Color syntaxKeywordColor;    // the YARA text: keywords,
+    Color syntaxStringColor;     // text strings, meta values and regular expressions,
+    Color syntaxHexStringColor;  // hex strings,
+    Color syntaxNumberColor;     // numbers,
+    Color syntaxCommentColor;    // and comments
     Color defaultLabelTextColor;
     Color defaultTextColor;
     Color defaultLinkColor;
-    Color errorTextColor;          // what went wrong, said in a pane (a rule file that did not load)
-    Color syntaxKeywordColor;      // the YARA text: keywords,
-    Color syntaxStringColor;       // text strings and meta values,
-    Color syntaxHexStringColor;    // hex strings,
-    Color syntaxNumberColor;       // numbers,
-    Color syntaxCommentColor;      // and comments
+    Color errorTextColor;  // texts that say something failed or was refused
     Font defaultTableCellPrimaryFont;
     Font defaultTableCellSecondaryFont;
     Font defaultTitlePrimaryFont;
