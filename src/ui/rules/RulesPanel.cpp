@@ -9,8 +9,8 @@
 #include "ui/theme/RecordListView.h"
 #include "ui/theme/TransparentDividerSplitView.h"
 
-#include <QLineEdit>
 #include <QVBoxLayout>
+#include <QLineEdit>
 #include <QVariantAnimation>
 
 #include <algorithm>
@@ -66,8 +66,6 @@ RulesPanel::RulesPanel(YaraModel& rules, const ScanHistory& scans, const Configu
     layout->addWidget(split_);
 
     connect(list_, &RuleList::currentRuleChanged, detail_, &RuleDetail::showRule);
-    // An empty list and the detail say the same: that the search found nothing, or that there
-    // are no rules at all.
     connect(list_->yaraSearchField(), &QLineEdit::textChanged, this, &RulesPanel::showWhyEmpty);
     showWhyEmpty(list_->yaraSearchField()->text());
     detail_->showRule(list_->currentRule());
@@ -84,12 +82,6 @@ RulesPanel::RulesPanel(YaraModel& rules, const ScanHistory& scans, const Configu
 RulesPanel::~RulesPanel() = default;
 
 QSplitter* RulesPanel::splitView() const { return split_; }
-
-void RulesPanel::showWhyEmpty(const QString& search) {
-    const QString why = search.isEmpty() ? tr("No rules") : tr("No rules match");
-    list_->yaraRuleTableView()->setPlaceholderText(why);
-    detail_->setEmptyText(why);
-}
 
 bool RulesPanel::isAnimating() const { return foldAnimation_->state() == QAbstractAnimation::Running; }
 
@@ -123,6 +115,12 @@ void RulesPanel::animationFinished() {
     files_->setFixedWidth(filesWidth_);
     // A folded pane is collapsed in the splitter, so its fixed width does not bring it back.
     setFilesWidth(folded_ ? 0 : filesWidth_);
+}
+
+void RulesPanel::showWhyEmpty(const QString& search) {
+    const QString why = search.isEmpty() ? tr("No rules") : tr("No rules match");
+    list_->yaraRuleTableView()->setPlaceholderText(why);
+    detail_->setEmptyText(why);
 }
 
 }  // namespace tarnwick::ui

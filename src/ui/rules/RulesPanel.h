@@ -3,7 +3,7 @@
 // rule-files pane, side by side. The list keeps between its configured widths, the detail above
 // its minimum; the rule-files pane has one fixed width and folds away (and back) with the status
 // strip's toggle, its space going to the detail, not to the window. The panel wires the list's
-// shown rule to the detail, and both say the same when the search leaves no rule.
+// shown rule to the detail.
 #include <QWidget>
 
 class QSplitter;
@@ -49,11 +49,12 @@ public:
     bool isAnimating() const;
 
 private:
-    // Words for an empty list and detail, by whether a search is typed.
-    void showWhyEmpty(const QString& search);
     // Gives the rule-files pane this width, the detail what the list leaves.
     void setFilesWidth(int width);
     void animationFinished();
+    // An empty list and the detail say the same: that the search found nothing, or that there
+    // are no rules at all.
+    void showWhyEmpty(const QString& search);
 
     TransparentDividerSplitView* split_;
     RuleList* list_;
