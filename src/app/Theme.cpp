@@ -21,6 +21,12 @@ Theme2::Theme2() {
     secondaryRowSelectionColor = Color::fromRgbValue(0xE7F2FB);
     secondaryTable = white;
     secondaryRowSelectionLeftBoxColor = Color::fromRgbValue(0xFF7E79);
+    // Each at least 4.5:1 against the rule text's white.
+    syntaxKeywordColor = Color::fromRgbValue(0x9B2393);
+    syntaxStringColor = Color::fromRgbValue(0xC41A16);
+    syntaxHexStringColor = Color::fromRgbValue(0x0F68A0);
+    syntaxNumberColor = Color::fromRgbValue(0x1C00CF);
+    syntaxCommentColor = Color::fromRgbValue(0x5D6C79);
     defaultLabelTextColor = Color::fromRgbValue(0x333333);
     defaultTextColor = Color::fromRgbValue(0x333333);
     defaultLinkColor = Color::fromRgbValue(0x0068DA);  // the standard link blue

@@ -34,6 +34,11 @@ struct Theme {
     Color secondaryRowSelectionColor;
     Color secondaryTable;
     Color secondaryRowSelectionLeftBoxColor;
+    Color syntaxKeywordColor;    // the YARA text: keywords,
+    Color syntaxStringColor;     // text strings, meta values and regular expressions,
+    Color syntaxHexStringColor;  // hex strings,
+    Color syntaxNumberColor;     // numbers,
+    Color syntaxCommentColor;    // and comments
     Color defaultLabelTextColor;
     Color defaultTextColor;
     Color defaultLinkColor;

@@ -63,18 +63,15 @@ int hexDigit(char c) {
     return -1;
 }
 
-// Bytes decoded one character each (0x80 and above as their Latin-1 characters), leaving out the
-// control and format characters (C0, DEL, C1 and the soft hyphen).
-std::string readableText(const std::string& bytes) {
+// Bytes decoded as ASCII text, leaving out the control characters (below 0x20, and DEL); absent
+// when a byte is 0x80 or above, which ASCII does not have: such a run is no text, and the hex
+// string stays as delivered rather than showing text that misstates what the rule looks for.
+std::optional<std::string> readableText(const std::string& bytes) {
     std::string out;
     for (unsigned char b : bytes) {
-        if (b < 0x20 || (b >= 0x7F && b <= 0x9F) || b == 0xAD) continue;
-        if (b < 0x80) {
-            out += static_cast<char>(b);
-        } else {
-            out += static_cast<char>(0xC0 | (b >> 6));
-            out += static_cast<char>(0x80 | (b & 0x3F));
-        }
+        if (b >= 0x80) return std::nullopt;
+        if (b < 0x20 || b == 0x7F) continue;
+        out += static_cast<char>(b);
     }
     return out;
 }
@@ -136,9 +133,11 @@ std::optional<std::string> hexToAscii(std::string_view hex) {
     std::string buffer;
     bool inJump = false;
     auto flush = [&]() -> bool {
-        auto bytes = hexBytes(buffer);
+        const auto bytes = hexBytes(buffer);
         if (!bytes) return false;
-        result += readableText(*bytes);
+        const auto text = readableText(*bytes);
+        if (!text) return false;
+        result += *text;
         buffer.clear();
         return true;
     };

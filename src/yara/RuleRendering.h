@@ -26,7 +26,8 @@ std::string stringLine(DisplayType display, const YaraString& string);
 std::string breakCondition(const std::string& condition);
 
 // Each run of hex digits between wildcards, alternatives, groups and jumps becomes its ASCII
-// text (control characters dropped); jumps are copied. Absent when a run is not whole bytes.
+// text (control characters dropped); jumps are copied. Absent when a run is not whole bytes or
+// holds a byte of 0x80 or above (not ASCII).
 std::optional<std::string> hexToAscii(std::string_view hex);
 
 // Hex digit pairs as bytes, high digit first; absent on any other character or an odd count.

@@ -4,6 +4,7 @@
 #include "platform/LenientJson.h"
 #include "platform/Resources.h"
 #include "yara/RuleConverter.h"
+#include "yara/RuleFileError.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -60,7 +61,7 @@ YaraModel::RuleFileLoad YaraModel::readRuleFile(const std::string& path, bool wi
     YaraEngine engine;
     if (!engine.validateRulesAtPath(path, errors, warnings) || !errors.empty()) {
         for (const std::string& error : errors) TW_LOG_ERROR(error);
-        load.error = "Error loading file " + path;
+        load.error = ruleFileErrorText(path, errors);
         return load;
     }
     const nlohmann::json malwareList = withEnrichment ? loadMalwareList() : nlohmann::json(nullptr);

@@ -4,7 +4,8 @@
 //
 // Rule files are added and removed through `queueAddRuleFile` and `queueRemoveRuleFile`, which
 // return at once. Each operation posts one "yaraFilesUpdateNotification" on the main thread whose
-// "error" is "" on success; operations take effect, and are announced, in the order they were
+// "error" is "" on success (for a file that does not compile, the compiler's messages with their
+// lines, see RuleFileError); operations take effect, and are announced, in the order they were
 // asked for. The slow part of an add (the engine's check and the converter) runs on the model's
 // loading thread with nothing held, so reads of the rules and of the rule files go on meanwhile;
 // only the swap of the result into the lists is a barrier task on `concurrentQueue`.

@@ -243,7 +243,7 @@ TEST(TarnwickRuleFileArguments, AreAddedToTheWindowWithEachFailureShownInThePane
                                                std::chrono::seconds(60));
     EXPECT_FALSE(window.timedOut) << window.err;
     EXPECT_EQ(window.status, 0) << window.err;
-    const auto loaded = window.err.find("[info] Error loading file " + bad.string() + " (showError");
+    const auto loaded = window.err.find("[info] Error loading file " + bad.string() + ": line 1: ");
     const auto absent = window.err.find("[info] File does not exist (showError");
     EXPECT_NE(loaded, std::string::npos) << window.err;
     EXPECT_NE(absent, std::string::npos) << window.err;

@@ -11,6 +11,7 @@
 #include "ui/rulefiles/RuleFilesPane.h"
 #include "ui/rules/RuleDetail.h"
 #include "ui/rules/RuleList.h"
+#include "ui/rules/RuleTextHighlighter.h"
 #include "ui/rules/RuleListModel.h"
 #include "ui/rules/RulesPanel.h"
 #include "ui/rules/SegmentedControl.h"
@@ -25,7 +26,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QClipboard>
 #include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QLabel>
@@ -113,6 +117,15 @@ class RulesBrowserTest : public QObject {
         return found;
     }
 
+    // The colour the rule text's highlighting gives the character at `position`; invalid for none.
+    static QColor shownColourAt(QTextDocument* document, int position) {
+        const QTextBlock block = document->findBlock(position);
+        const int inBlock = position - block.position();
+        for (const QTextLayout::FormatRange& range : block.layout()->formats())
+            if (inBlock >= range.start && inBlock < range.start + range.length) return range.format.foreground().color();
+        return {};
+    }
+
 private slots:
     void initTestCase() {
         // XProtect of four rules; the index names two of them.
@@ -126,7 +139,7 @@ private slots:
                                 "rule Extra_One { strings: $a = \"one\" condition: $a }\n"
                                 "rule Extra_Two { strings: $a = \"two\" condition: $a }\n")
                           .string();
-        brokenRules_ = mac.write("rules/broken.yar", "rule Broken { condition: \n").string();
+        brokenRules_ = mac.write("rules/broken.yar", "rule Broken {\n  condition:\n    $missing }\n").string();
 
         index_ = std::make_unique<test::LoopbackServer>();
         index_->server().Get(".*", [](const httplib::Request& request, httplib::Response& response) {
@@ -277,7 +290,7 @@ private slots:
         clickRule("Gamma_Private");
         QVERIFY(!detail()->isPrivateButton()->isHidden());
         QVERIFY(detail()->isGlobalButton()->isHidden());
-        QCOMPARE(detail()->linkTextView()->toPlainText(), QString());
+        QCOMPARE(detail()->linkTextView()->toPlainText(), QStringLiteral("\u2014"));
 
         // Reveal shows the rule's file.
         QString revealed;
@@ -425,9 +438,14 @@ private slots:
         QTRY_VERIFY(!files()->fileDialog());
         QCOMPARE(files()->errorTextField()->text(), QString());
 
-        // A file that does not compile is named in the error field.
+        // A file that does not compile is named in the error field with the compiler's message and
+        // its line, in the error colour.
         files()->addRuleFile(QString::fromStdString(brokenRules_));
-        QTRY_COMPARE(files()->errorTextField()->text(), QStringLiteral("Error loading file %1").arg(brokenRules_.c_str()));
+        QTRY_COMPARE(files()->errorTextField()->text(),
+                     QStringLiteral("Error loading file %1: line 3: undefined string \"$missing\"")
+                         .arg(brokenRules_.c_str()));
+        QVERIFY(files()->errorTextField()->isVisible());
+        QCOMPARE(files()->errorTextField()->palette().color(QPalette::WindowText), themeColor(&Theme::errorTextColor));
         QCOMPARE(files()->filesCountTextField()->text(), QStringLiteral("2 Rule Files"));
 
         // The added file's row shows its path and its rule count; removing it takes its rules.
@@ -462,6 +480,148 @@ private slots:
 
         sharedModel()._yara.queueRemoveRuleFile(extraRules_);
         QTRY_COMPARE(pane.filesCountTextField()->text(), QStringLiteral("1 Rule Files"));
+    }
+
+    void emptyFieldsShowADash() {
+        // Not in the index: no tags, summary, references or hash samples.
+        clickRule("Fixture_Rule");
+        const QString dash = QStringLiteral("\u2014");
+        QCOMPARE(detail()->tagsTextField()->text(), dash);
+        QCOMPARE(detail()->summaryTextView()->toPlainText(), dash);
+        QCOMPARE(detail()->linkTextView()->toPlainText(), dash);
+        QCOMPARE(detail()->hashLinksTextView()->toPlainText(), dash);
+        QVERIFY(anchors(detail()->hashLinksTextView()->document()).isEmpty());
+        // A rule that has them shows them, not the dash.
+        clickRule("Alpha_Links");
+        QCOMPARE(detail()->tagsTextField()->text(), QStringLiteral("adware,loader"));
+        QCOMPARE(detail()->hashLinksTextView()->toPlainText(), QStringLiteral("abc123"));
+    }
+
+    void aSearchWithoutHitsSaysNoRulesMatchInTheListAndTheDetail() {
+        QLineEdit* field = list()->yaraSearchField();
+        field->clear();
+        QVERIFY(!table()->placeholderShown());
+        QVERIFY(!detail()->showsEmpty());
+        QTest::keyClicks(field, "no such rule");
+        QTRY_COMPARE(shownNames(), QStringList());
+        QVERIFY(table()->placeholderShown());
+        auto* words = table()->findChild<QLabel*>("placeholderTextField");
+        QVERIFY(words && words->isVisible());
+        QCOMPARE(words->text(), QStringLiteral("No rules match"));
+        QVERIFY(table()->viewport()->rect().contains(words->geometry().center()));
+        // The detail is empty but for the same words.
+        QVERIFY(detail()->showsEmpty());
+        QCOMPARE(detail()->emptyText(), QStringLiteral("No rules match"));
+        QVERIFY(detail()->findChild<QLabel*>("emptyDetailTextField")->isVisible());
+        QVERIFY(!detail()->ruleTextView()->isVisible());
+        QVERIFY(!detail()->ruleTitleTextField()->isVisible());
+        QCOMPARE(detail()->ruleTextView()->toPlainText(), QString());
+
+        // One hit again brings the rule back and the words go.
+        field->clear();
+        QTest::keyClicks(field, "beta");
+        QTRY_COMPARE(shownNames(), QStringList({"Beta_Named"}));
+        QVERIFY(!table()->placeholderShown());
+        QVERIFY(!detail()->showsEmpty());
+        QVERIFY(detail()->ruleTextView()->isVisible());
+        QCOMPARE(detail()->ruleTitleTextField()->text(), QStringLiteral("Beta_Named"));
+        field->clear();
+        QTRY_COMPARE(shownNames().size(), 4);
+    }
+
+    void aHexStringWithABeyondAsciiByteShowsAsDeliveredInAscii() {
+        const std::string path = test::windowFixture().mac().dir()
+                                     .write("rules/flashback.yar",
+                                            "rule FlashbackA {\n"
+                                            "  strings:\n"
+                                            "    $a = { 4D 5A ?? 90 [2-4] ( 41 | 42 ) }\n"
+                                            "    $b = { 4D 5A ?? 7E [2-4] ( 41 | 42 ) }\n"
+                                            "  condition:\n"
+                                            "    all of them\n"
+                                            "}\n")
+                                     .string();
+        sharedModel()._yara.queueAddRuleFile(path, false);
+        QTRY_VERIFY(shownNames().contains("FlashbackA"));
+        clickRule("FlashbackA");
+        QCOMPARE(detail()->currentRuleDisplayType(), RuleDetail::ASCII);
+        const QString text = detail()->ruleTextView()->toPlainText();
+        QVERIFY2(text.contains("$a = {4D5A??90[2-4](41|42)} \n"), qPrintable(text));
+        QVERIFY2(text.contains("$b = \"MZ??~[2-4](A|B)\" \n"), qPrintable(text));
+        sharedModel()._yara.queueRemoveRuleFile(path);
+        QTRY_COMPARE(shownNames().size(), 4);
+    }
+
+    // Text the converter does not keep (comments) and pieces the fixture rules lack.
+    void theHighlighterTellsPiecesApart_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("piece");
+        QTest::addColumn<QColor>("colour");  // invalid: the text colour
+        const QColor keyword = themeColor(&Theme::syntaxKeywordColor);
+        const QColor string = themeColor(&Theme::syntaxStringColor);
+        const QColor comment = themeColor(&Theme::syntaxCommentColor);
+        const QColor number = themeColor(&Theme::syntaxNumberColor);
+        QTest::newRow("regex with slashes") << R"($r = /a\/\/b/ nocase // why)" << R"(/a\/\/b/)" << string;
+        QTest::newRow("modifier after a regex") << R"($r = /a\/\/b/ nocase // why)" << "nocase" << keyword;
+        QTest::newRow("line comment") << R"($r = /a\/\/b/ nocase // why)" << "// why" << comment;
+        QTest::newRow("block comment over lines") << "/* one\ntwo rule */ rule" << "two rule */" << comment;
+        QTest::newRow("after the block comment") << "/* one\ntwo rule */ rule X" << "rule" << keyword;
+        QTest::newRow("size") << "filesize < 200KB" << "200KB" << number;
+        QTest::newRow("hex number") << "uint16(0) == 0x5A4D" << "0x5A4D" << number;
+        QTest::newRow("meta key spelling a keyword") << "all = \"x\"" << "all" << QColor();
+        QTest::newRow("string count") << "#all > 2" << "#all" << QColor();
+        QTest::newRow("module field") << "pe.entrypoint" << "entrypoint" << QColor();
+        QTest::newRow("regex after matches") << R"($a matches /x\/\/y/)" << R"(/x\/\/y/)" << string;
+    }
+    void theHighlighterTellsPiecesApart() {
+        QFETCH(QString, text);
+        QFETCH(QString, piece);
+        QFETCH(QColor, colour);
+        QTextDocument document;
+        document.documentLayout();  // laid out, as in a view: only then does a change reach the highlighter
+        new RuleTextHighlighter(&document);
+        document.setPlainText(text);
+        // The last place it stands: the rows above put their piece at the end.
+        const int at = static_cast<int>(text.lastIndexOf(piece));
+        QVERIFY(at >= 0);
+        for (int i = at; i < at + piece.size(); ++i) {
+            if (text.at(i) == u'\n') continue;
+            QCOMPARE(shownColourAt(&document, i), colour);
+        }
+    }
+
+    void theRuleTextIsMonospaceColouredAndCopied_data() {
+        QTest::addColumn<int>("display");
+        QTest::addColumn<QString>("piece");    // the first place it stands in the text
+        QTest::addColumn<QColor>("colour");  // invalid: the text colour
+        const QColor keyword = themeColor(&Theme::syntaxKeywordColor);
+        QTest::newRow("rule keyword") << RuleDetail::RAW << "rule" << keyword;
+        QTest::newRow("section keyword") << RuleDetail::RAW << "condition" << keyword;
+        QTest::newRow("tag") << RuleDetail::RAW << "adware" << QColor();
+        QTest::newRow("hex string") << RuleDetail::RAW << "{52414E" << themeColor(&Theme::syntaxHexStringColor);
+        QTest::newRow("string identifier") << RuleDetail::RAW << "$h" << QColor();
+        QTest::newRow("converted hex string") << RuleDetail::ASCII << "\"RANSOM\"" << themeColor(&Theme::syntaxStringColor);
+    }
+    void theRuleTextIsMonospaceColouredAndCopied() {
+        QFETCH(int, display);
+        QFETCH(QString, piece);
+        QFETCH(QColor, colour);
+        clickRule("Alpha_Links");
+        detail()->ruleViewTypeStateChange(display);
+        QTextEdit* text = detail()->ruleTextView();
+        QVERIFY(QFontInfo(text->font()).fixedPitch());
+        QCOMPARE(text->document()->defaultFont().family(), QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+
+        const int at = static_cast<int>(text->toPlainText().indexOf(piece));
+        QVERIFY2(at >= 0, qPrintable(text->toPlainText()));
+        for (int i = at; i < at + piece.size(); ++i) QCOMPARE(shownColourAt(text->document(), i), colour);
+
+        // Copy takes the text as shown.
+        FlatButton* copy = detail()->copyRuleTextButton();
+        QCOMPARE(copy->accessibleName(), QStringLiteral("Copy rule text"));
+        QGuiApplication::clipboard()->clear();
+        QTest::mouseClick(copy, Qt::LeftButton);
+        QCOMPARE(QGuiApplication::clipboard()->text(), text->toPlainText());
+        detail()->ruleViewTypeStateChange(RuleDetail::ASCII);
     }
 };
 

@@ -103,20 +103,40 @@ TEST(BreakCondition, BreaksLongConditionsAtAndThenOr) {
 
 TEST(HexToAscii, ConvertsRunsBetweenWildcardsJumpsAndAlternatives) {
     const std::pair<std::string, std::optional<std::string>> cases[] = {
-        {"4D5A??90", "MZ??"},          // 0x90 is a control character
+        {"4D5A??", "MZ??"},
         {"41[2-4]42", "A[2-4]B"},      // the jump is copied
         {"41[-]42", "A[-]B"},
+        {"41[80-90]42", "A[80-90]B"},  // digits in a jump are its bounds, not bytes
         {"(41|42)", "(A|B)"},
         {"(41|(42|4344))", "(A|(B|CD))"},
         {"410D0A42", "AB"},            // control characters vanish
+        {"1F41", "A"},                 // the last control character
+        {"207E", " ~"},                // the first and last printable ones
+        {"417F42", "AB"},              // DEL is a control character too
         {"", ""},
-        {"e9", "\xC3\xA9"},            // é
         {"4D 5A", std::nullopt},       // the space enters the hex buffer
         {"414", std::nullopt},         // odd number of digits
         {"4?", std::nullopt},          // a nibble wildcard leaves half a byte
         {"GG", std::nullopt},
     };
     for (const auto& [hex, ascii] : cases) EXPECT_EQ(hexToAscii(hex), ascii) << hex;
+}
+
+// A byte of 0x80 or above is not ASCII: the run holding it cannot be decoded, so the whole hex
+// string fails and is shown as delivered, never as text with that byte left out.
+TEST(HexToAscii, ABeyondAsciiByteAnywhereFailsTheWholeString) {
+    for (const char* hex : {"80", "E9", "FF", "4D5A??90", "41??80", "(41|90)", "41[2-4]FF", "(41|(42|C0))", "7F80"})
+        EXPECT_EQ(hexToAscii(hex), std::nullopt) << hex;
+}
+
+TEST(StringLine, FlashbackAsHexStringStaysAsDeliveredInAscii) {
+    // As the converter delivers { 4D 5A ?? 90 [2-4] ( 41 | 42 ) }: 0x90 is no ASCII character.
+    const YaraString flashback{"$a", "{4D5A??90[2-4](41|42)}", {}, YaraString::hexType};
+    EXPECT_EQ(stringLine(DisplayType::ASCII, flashback), "$a = {4D5A??90[2-4](41|42)}");
+    EXPECT_EQ(stringLine(DisplayType::RAW, flashback), "$a = {4D5A??90[2-4](41|42)}");
+    // Its ASCII neighbours do convert.
+    const YaraString ascii{"$a", "{4D5A??7E[2-4](41|42)}", {}, YaraString::hexType};
+    EXPECT_EQ(stringLine(DisplayType::ASCII, ascii), "$a = \"MZ??~[2-4](A|B)\"");
 }
 
 TEST(HexBytes, ReadsDigitPairsOnly) {

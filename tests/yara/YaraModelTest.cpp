@@ -115,12 +115,14 @@ TEST_F(RulesFixture, FailuresKeepOrDropAsTheirKindSays) {
 
     EXPECT_EQ(add((dir / "nowhere.yar").string()), "File does not exist");
 
-    dir.write("broken.yar", "rule { condition: }");
-    EXPECT_EQ(add((dir / "broken.yar").string()), "Error loading file " + (dir / "broken.yar").string());
+    // The compiler's own message, with the line it is about.
+    dir.write("broken.yar", "rule Fine { condition: true }\n\nrule { condition: }\n");
+    EXPECT_EQ(add((dir / "broken.yar").string()),
+              "Error loading file " + (dir / "broken.yar").string() + ": line 3: syntax error");
 
     // The same path, now failing validation: its earlier load stays.
-    dir.write("r.yar", "rule Kept { condition: $nothing }");
-    EXPECT_EQ(add(path), "Error loading file " + path);
+    dir.write("r.yar", "rule Kept {\n  condition:\n    $nothing }\n");
+    EXPECT_EQ(add(path), "Error loading file " + path + ": line 3: undefined string \"$nothing\"");
     EXPECT_EQ(ruleNames(), std::vector<std::string>{"Kept@r.yar"});
 
     // Deleted meanwhile: the earlier load stays too.

@@ -112,6 +112,7 @@ RuleFilesPane::RuleFilesPane(YaraModel& rules, const ScanHistory& scans, CoreEve
     titleColumn->addLayout(buttons);
     errorTextField_ = makeLabel(QStringLiteral("errorTextField"), bold, titleBox_);
     errorTextField_->setAccessibleName(tr("Rule file error"));
+    setTextColour(errorTextField_, themeColor(&Theme::errorTextColor));
     errorTextField_->setWordWrap(true);
     errorTextField_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     errorTextField_->hide();

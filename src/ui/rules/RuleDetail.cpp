@@ -2,6 +2,7 @@
 
 #include "platform/Log.h"
 #include "ui/rules/PathTextField.h"
+#include "ui/rules/RuleTextHighlighter.h"
 #include "ui/rules/SegmentedControl.h"
 #include "ui/theme/FileManager.h"
 #include "ui/theme/FlatButton.h"
@@ -12,7 +13,10 @@
 #include "yara/RuleDetails.h"
 #include "yara/RuleRendering.h"
 
+#include <QClipboard>
 #include <QFile>
+#include <QFontDatabase>
+#include <QGuiApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -66,6 +70,9 @@ FlatButton* makeFlag(const QString& objectName, const QString& title, const QStr
     flag->hide();
     return flag;
 }
+
+// What an empty field shows, so that it reads as "none" rather than as a field that broke.
+QString noValue() { return QStringLiteral("\u2014"); }
 
 std::vector<std::pair<QString, QString>> qtLinks(const std::vector<Link>& links) {
     std::vector<std::pair<QString, QString>> list;
@@ -202,6 +209,21 @@ RuleDetail::RuleDetail(QWidget* parent)
                                         themeFont(&Theme::defaultTitlePrimaryFont), textColor, secondBox_);
     textHeader->addWidget(yaraRuleTitleTextField_);
     textHeader->addStretch(1);
+    copyRuleTextButton_ = new FlatButton(secondBox_);
+    copyRuleTextButton_->setObjectName(QStringLiteral("copyRuleTextButton"));
+    copyRuleTextButton_->setText(tr("Copy"));
+    copyRuleTextButton_->setAccessibleName(tr("Copy rule text"));
+    copyRuleTextButton_->setToolTip(tr("Copy the rule text as shown"));
+    copyRuleTextButton_->setFont(themeFont(&Theme::defaultBoldTextFont));
+    copyRuleTextButton_->setButtonColor(themeColor(&Theme::secondBoxColor));
+    copyRuleTextButton_->setBorderColor(themeColor(&Theme::dividerColor));
+    copyRuleTextButton_->setTextColor(textColor);
+    copyRuleTextButton_->setActiveButtonColor(themeColor(&Theme::topBoxColor));
+    copyRuleTextButton_->setActiveBorderColor(themeColor(&Theme::dividerColor));
+    copyRuleTextButton_->setActiveTextColor(textColor);
+    copyRuleTextButton_->setEnabled(false);
+    textHeader->addWidget(copyRuleTextButton_);
+    textHeader->addSpacing(8);
     ruleViewTypeSegmentedControl_ = new SegmentedControl({tr("ASCII"), tr("RAW")}, secondBox_);
     ruleViewTypeSegmentedControl_->setObjectName(QStringLiteral("ruleViewTypeSegmentedControl"));
     ruleViewTypeSegmentedControl_->setAccessibleName(tr("Rule text display"));
@@ -209,7 +231,8 @@ RuleDetail::RuleDetail(QWidget* parent)
     textHeader->addWidget(ruleViewTypeSegmentedControl_);
     second->addLayout(textHeader);
 
-    // The rule text: read-only, never wrapped (long lines scroll sideways), 15 points inside.
+    // The rule text: read-only, never wrapped (long lines scroll sideways), 15 points inside, in
+    // the desktop's monospace font with the theme's syntax colours.
     ruleTextView_ = new QTextEdit(secondBox_);
     ruleTextView_->setObjectName(QStringLiteral("ruleTextView"));
     ruleTextView_->setAccessibleName(tr("Rule text"));
@@ -219,8 +242,10 @@ RuleDetail::RuleDetail(QWidget* parent)
     ruleTextView_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     ruleTextView_->setFrameShape(QFrame::NoFrame);
     ruleTextView_->document()->setDocumentMargin(15);
-    ruleTextView_->setFont(linkFont);
-    ruleTextView_->document()->setDefaultFont(linkFont);
+    const QFont code = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    ruleTextView_->setFont(code);
+    ruleTextView_->document()->setDefaultFont(code);
+    new RuleTextHighlighter(ruleTextView_->document());
     ruleTextView_->setMinimumHeight(160);
     QPalette ruleColours = ruleTextView_->palette();
     ruleColours.setColor(QPalette::Text, textColor);
@@ -229,19 +254,51 @@ RuleDetail::RuleDetail(QWidget* parent)
     second->addWidget(ruleTextView_, 1);
     layout->addWidget(secondBox_, 1);
 
+    // In place of all of the above while there is no rule to show, saying why.
+    emptyBox_ = new ColorBox(themeColor(&Theme::secondBoxColor), this);
+    emptyBox_->setObjectName(QStringLiteral("emptyBox"));
+    auto* empty = new QVBoxLayout(emptyBox_);
+    emptyDetailTextField_ = makeLabel(QStringLiteral("emptyDetailTextField"), tr("No rules"),
+                                      themeFont(&Theme::defaultTitleSecondaryFont), themeColor(&Theme::defaultLabelTextColor),
+                                      emptyBox_);
+    emptyDetailTextField_->setAlignment(Qt::AlignCenter);
+    emptyDetailTextField_->setWordWrap(true);
+    emptyDetailTextField_->setAccessibleName(emptyDetailTextField_->text());
+    empty->addWidget(emptyDetailTextField_);
+    layout->addWidget(emptyBox_, 1);
+
     connect(ruleViewTypeSegmentedControl_, &SegmentedControl::selectedSegmentChanged, this,
             &RuleDetail::ruleViewTypeStateChange);
     connect(revealFileButton_, &FlatButton::clicked, this, &RuleDetail::revealFileButtonClick);
+    connect(copyRuleTextButton_, &FlatButton::clicked, this, &RuleDetail::copyRuleText);
 
     clear();
+    showEmpty(true);
 }
 
 RuleDetail::~RuleDetail() = default;
+
+void RuleDetail::setEmptyText(const QString& text) {
+    emptyDetailTextField_->setText(text);
+    emptyDetailTextField_->setAccessibleName(text);
+}
+
+QString RuleDetail::emptyText() const { return emptyDetailTextField_->text(); }
+
+bool RuleDetail::showsEmpty() const { return !emptyBox_->isHidden(); }
+
+void RuleDetail::showEmpty(bool empty) {
+    titleBox_->setVisible(!empty);
+    secondaryTitleBox_->setVisible(!empty);
+    secondBox_->setVisible(!empty);
+    emptyBox_->setVisible(empty);
+}
 
 void RuleDetail::showRule(const std::optional<YaraRule>& rule) {
     if (rule && rule_ && &**rule == &**rule_) return;
     rule_ = rule;
     clear();
+    showEmpty(!rule_);
     if (!rule_) return;
     const YaraRule& shown = *rule_;
     const QString path = QString::fromStdString(shown->filepath);
@@ -249,8 +306,10 @@ void RuleDetail::showRule(const std::optional<YaraRule>& rule) {
     revealFileButton_->setEnabled(!path.isEmpty());
     ruleTitleTextField_->setText(QString::fromStdString(shown->name));
     otherNamesTitleTextField_->setText(QString::fromStdString(otherNamesText(shown)));
-    tagsTextField_->setText(QString::fromStdString(tagsText(shown)));
-    summaryTextView_->setPlainText(QString::fromStdString(shown->summary));
+    const QString tags = QString::fromStdString(tagsText(shown));
+    tagsTextField_->setText(tags.isEmpty() ? noValue() : tags);
+    const QString summary = QString::fromStdString(shown->summary);
+    summaryTextView_->setPlainText(summary.isEmpty() ? noValue() : summary);
     setLinks(linkTextView_, qtLinks(referenceLinks(shown)));
     setLinks(hashLinksTextView_, qtLinks(hashLinks(shown)));
     isGlobalButton_->setVisible(shown->isGlobal);
@@ -270,10 +329,15 @@ void RuleDetail::clear() {
     isGlobalButton_->hide();
     isPrivateButton_->hide();
     revealFileButton_->setEnabled(false);
+    copyRuleTextButton_->setEnabled(false);
 }
 
 void RuleDetail::setLinks(VerticalExpandingNSTextView* view,
                                             const std::vector<std::pair<QString, QString>>& links) {
+    if (links.empty()) {
+        view->setPlainText(noValue());
+        return;
+    }
     view->setHtml(linkList(links, QStringLiteral("\n")));
     // The area's own look wins over the builder's: links in the link colour, not underlined,
     // each telling its address in a tool tip.
@@ -307,6 +371,12 @@ void RuleDetail::renderRuleText() {
     if (!rule_) return;
     const DisplayType display = current_rule_display_type == RAW ? DisplayType::RAW : DisplayType::ASCII;
     ruleTextView_->setPlainText(QString::fromStdString(renderRule(display, *rule_)));
+    copyRuleTextButton_->setEnabled(true);
+}
+
+void RuleDetail::copyRuleText() {
+    if (!rule_) return;
+    QGuiApplication::clipboard()->setText(ruleTextView_->toPlainText());
 }
 
 void RuleDetail::ruleViewTypeStateChange(int segment) {

@@ -1,10 +1,12 @@
 #pragma once
 // The selected rule in detail: its name and other names, whether it is global or private, the
 // file it came from (with a button that shows the file in the file manager), its tags, summary,
-// reference links and sample-hash links, and its YARA text, shown as ASCII or RAW.
+// reference links and sample-hash links, and its YARA text, shown as ASCII or RAW in a monospace
+// font with syntax colours, with a button that copies it.
 //
-// The detail shows the rule the rule list shows selected (`showRule`), nothing when there is none;
-// the rules panel gives it its minimum width.
+// The detail shows the rule the rule list shows selected (`showRule`); when there is none, only
+// words that say why (`setEmptyText`). An empty field shows a dash, never a bare label. The rules
+// panel gives it its minimum width.
 #include "yara/YaraRule.h"
 
 #include <QColor>
@@ -41,12 +43,19 @@ public:
     // changes nothing.
     void showRule(const std::optional<YaraRule>& rule);
     const std::optional<YaraRule>& rule() const { return rule_; }
+    // The words shown in place of the detail while there is no rule ("No rules" at first).
+    void setEmptyText(const QString& text);
+    QString emptyText() const;
+    // Whether those words are shown now, in place of the detail.
+    bool showsEmpty() const;
     int currentRuleDisplayType() const { return current_rule_display_type; }
 
     // The segmented control's action: shows the rule text in that display type.
     void ruleViewTypeStateChange(int segment);
     // Shows the rule's file in the desktop's file manager.
     void revealFileButtonClick();
+    // Puts the rule text, as shown (ASCII or RAW), on the clipboard.
+    void copyRuleText();
 
     QLabel* ruleTitleTextField() const { return ruleTitleTextField_; }
     QLabel* otherNamesTitleTextField() const { return otherNamesTitleTextField_; }
@@ -60,9 +69,11 @@ public:
     FlatButton* isGlobalButton() const { return isGlobalButton_; }
     FlatButton* isPrivateButton() const { return isPrivateButton_; }
     FlatButton* revealFileButton() const { return revealFileButton_; }
+    FlatButton* copyRuleTextButton() const { return copyRuleTextButton_; }
 
 private:
     void clear();
+    void showEmpty(bool empty);
     void renderRuleText();
     // One link per line, each linked to its address, drawn in the link colour without underline.
     void setLinks(VerticalExpandingNSTextView* view, const std::vector<std::pair<QString, QString>>& links);
@@ -96,6 +107,9 @@ private:
     FlatButton* isGlobalButton_;
     FlatButton* isPrivateButton_;
     FlatButton* revealFileButton_;
+    FlatButton* copyRuleTextButton_;
+    ColorBox* emptyBox_;
+    QLabel* emptyDetailTextField_;
 };
 
 }  // namespace tarnwick::ui

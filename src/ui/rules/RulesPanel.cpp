@@ -6,11 +6,13 @@
 #include "ui/rules/RuleDetail.h"
 #include "ui/rules/RuleList.h"
 #include "ui/status/StatusStrip.h"
+#include "ui/theme/RecordListView.h"
 #include "ui/theme/TransparentDividerSplitView.h"
 
 #include <QResizeEvent>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QLineEdit>
 #include <QVariantAnimation>
 
 #include <algorithm>
@@ -68,6 +70,8 @@ RulesPanel::RulesPanel(YaraModel& rules, const ScanHistory& scans, const Configu
     setMinimumWidth(neededWidth(false));
 
     connect(list_, &RuleList::currentRuleChanged, detail_, &RuleDetail::showRule);
+    connect(list_->yaraSearchField(), &QLineEdit::textChanged, this, &RulesPanel::showWhyEmpty);
+    showWhyEmpty(list_->yaraSearchField()->text());
     detail_->showRule(list_->currentRule());
     connect(strip_, &StatusStrip::paneToggleRequested, this, &RulesPanel::toggleFilesPane);
 
@@ -149,6 +153,12 @@ void RulesPanel::animationFinished() {
     files_->setFixedWidth(filesWidth_);
     // A folded pane is collapsed in the splitter, so its fixed width does not bring it back.
     setFilesWidth(folded_ ? 0 : filesWidth_);
+}
+
+void RulesPanel::showWhyEmpty(const QString& search) {
+    const QString why = search.isEmpty() ? tr("No rules") : tr("No rules match");
+    list_->yaraRuleTableView()->setPlaceholderText(why);
+    detail_->setEmptyText(why);
 }
 
 }  // namespace tarnwick::ui

@@ -64,6 +64,9 @@ private:
     // Gives the rule-files pane this width, the detail what the list leaves.
     void setFilesWidth(int width);
     void animationFinished();
+    // An empty list and the detail say the same: that the search found nothing, or that there
+    // are no rules at all.
+    void showWhyEmpty(const QString& search);
 
     TransparentDividerSplitView* split_;
     RuleList* list_;

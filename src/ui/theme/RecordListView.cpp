@@ -3,6 +3,8 @@
 #include "ui/theme/RecordCellDelegate.h"
 #include "ui/theme/ThemeValues.h"
 
+#include <QLabel>
+
 namespace tarnwick::ui {
 
 RecordListView::RecordListView(int rowHeight, QWidget* parent)
@@ -36,6 +38,56 @@ int RecordListView::selectedRow() const {
     if (!selectionModel()) return -1;
     const QModelIndexList selected = selectionModel()->selectedIndexes();
     return selected.isEmpty() ? -1 : selected.first().row();
+}
+
+void RecordListView::setPlaceholderText(const QString& text) {
+    if (!placeholder_) {
+        placeholder_ = new QLabel(viewport());
+        placeholder_->setObjectName(QStringLiteral("placeholderTextField"));
+        placeholder_->setAlignment(Qt::AlignCenter);
+        placeholder_->setWordWrap(true);
+        placeholder_->setMargin(12);
+        placeholder_->setFont(themeFont(&Theme::defaultTextFont));
+        setTextColour(placeholder_, themeColor(&Theme::defaultLabelTextColor));
+        placeholder_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        placeholder_->hide();
+    }
+    placeholder_->setText(text);
+    placeholder_->setAccessibleName(text);
+    updatePlaceholder();
+}
+
+QString RecordListView::placeholderText() const { return placeholder_ ? placeholder_->text() : QString(); }
+
+bool RecordListView::placeholderShown() const { return placeholder_ && !placeholder_->isHidden(); }
+
+void RecordListView::setModel(QAbstractItemModel* model) {
+    if (QAbstractItemModel* old = this->model()) {
+        disconnect(old, &QAbstractItemModel::modelReset, this, &RecordListView::updatePlaceholder);
+        disconnect(old, &QAbstractItemModel::rowsInserted, this, &RecordListView::updatePlaceholder);
+        disconnect(old, &QAbstractItemModel::rowsRemoved, this, &RecordListView::updatePlaceholder);
+        disconnect(old, &QAbstractItemModel::layoutChanged, this, &RecordListView::updatePlaceholder);
+    }
+    QListView::setModel(model);
+    if (model) {
+        connect(model, &QAbstractItemModel::modelReset, this, &RecordListView::updatePlaceholder);
+        connect(model, &QAbstractItemModel::rowsInserted, this, &RecordListView::updatePlaceholder);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, &RecordListView::updatePlaceholder);
+        connect(model, &QAbstractItemModel::layoutChanged, this, &RecordListView::updatePlaceholder);
+    }
+    updatePlaceholder();
+}
+
+void RecordListView::updatePlaceholder() {
+    if (!placeholder_) return;
+    placeholder_->setGeometry(viewport()->rect());
+    const bool empty = !model() || model()->rowCount() == 0;
+    placeholder_->setVisible(empty && !placeholder_->text().isEmpty());
+}
+
+void RecordListView::resizeEvent(QResizeEvent* event) {
+    QListView::resizeEvent(event);
+    if (placeholder_) placeholder_->setGeometry(viewport()->rect());
 }
 
 void RecordListView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
