@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 namespace tarnwick::ui {
 
@@ -25,6 +26,11 @@ MatchDetail::MatchDetail(QWidget* parent) : QPlainTextEdit(parent) {
     colours.setColor(QPalette::Text, themeColor(&Theme::defaultTextColor));
     setPalette(colours);
     showMatch(nullptr);
+}
+
+QSize MatchDetail::minimumSizeHint() const {
+    const int margins = static_cast<int>(std::ceil(2 * document()->documentMargin())) + 2 * frameWidth();
+    return {QPlainTextEdit::minimumSizeHint().width(), 2 * fontMetrics().lineSpacing() + margins};
 }
 
 QString MatchDetail::detailText(const RuleMatch& match) {

@@ -21,6 +21,9 @@ public:
 
     // The text for a match, as shown.
     static QString detailText(const RuleMatch& match);
+
+    // Two lines of text: the rest scrolls.
+    QSize minimumSizeHint() const override;
 };
 
 }  // namespace tarnwick::ui

@@ -105,7 +105,6 @@ MatchesPane::MatchesPane(const ScanHistory& history, double messageSeconds, QWid
     matchesTable_ = new MatchesTable(split);
     matchDetail_ = new MatchDetail(split);
     matchesTable_->setMinimumHeight(60);
-    matchDetail_->setMinimumHeight(48);
     split->addWidget(matchesTable_);
     split->addWidget(matchDetail_);
     split->setStretchFactor(0, 3);
