@@ -37,7 +37,9 @@ class StatusStripTest : public QObject {
         test::windowFixture().offerVersion(version);
         const int before = versionNotes_;
         sharedModel()._update.getXProtectCatalog();
-        QTRY_VERIFY_WITH_TIMEOUT(versionNotes_ > before, 10000);
+        // A check a shown strip started earlier may end first, with what was offered before: wait
+        // for the one that read this offer.
+        QTRY_VERIFY_WITH_TIMEOUT(versionNotes_ > before && sharedModel()._update.xprotectBundleVersion == version, 10000);
     }
 
 private slots:
