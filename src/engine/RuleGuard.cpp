@@ -284,8 +284,15 @@ std::string HeadTest::key() const {
         }
         return "at0:" + hex;
     }
-    return "u" + std::to_string(width * 8) + (bigEndian ? "be" : "") + "#" + std::to_string(static_cast<int>(op)) +
-           "#" + std::to_string(value);
+    // Built in steps: GCC 12 at -O3 warns of an overlapping copy in the one-expression form.
+    std::string key = "u";
+    key += std::to_string(width * 8);
+    if (bigEndian) key += "be";
+    key += '#';
+    key += std::to_string(static_cast<int>(op));
+    key += '#';
+    key += std::to_string(value);
+    return key;
 }
 
 bool RuleGuard::holds(const FileHead& head) const {
