@@ -1,5 +1,6 @@
 #include "engine/RuleGuard.h"
 
+#include "platform/HexText.h"
 #include "yago/Lexer.h"
 
 #include <algorithm>
@@ -275,15 +276,7 @@ bool HeadTest::holds(const FileHead& head) const {
 }
 
 std::string HeadTest::key() const {
-    if (width == 0) {
-        std::string hex;
-        static const char digits[] = "0123456789abcdef";
-        for (unsigned char c : prefix) {
-            hex += digits[c >> 4];
-            hex += digits[c & 15];
-        }
-        return "at0:" + hex;
-    }
+    if (width == 0) return "at0:" + lowerHex(prefix);
     // Built in steps: GCC 12 at -O3 warns of an overlapping copy in the one-expression form.
     std::string key = "u";
     key += std::to_string(width * 8);

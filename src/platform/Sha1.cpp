@@ -1,5 +1,7 @@
 #include "platform/Sha1.h"
 
+#include "platform/HexText.h"
+
 #include <openssl/evp.h>
 
 #include <cstdio>
@@ -24,13 +26,7 @@ std::string Sha1::hexDigest() {
     // A context OpenSSL could not make or feed gives no digest, which never equals a catalog's.
     if (!context_ || EVP_DigestFinal_ex(context_.get(), digest, &length) != 1) return {};
     context_.reset();
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string hex;
-    for (unsigned int i = 0; i < length; ++i) {
-        hex += digits[digest[i] >> 4];
-        hex += digits[digest[i] & 0xF];
-    }
-    return hex;
+    return lowerHex(std::string_view(reinterpret_cast<const char*>(digest), length));
 }
 
 std::optional<std::string> sha1OfFile(const std::filesystem::path& file) {

@@ -1,5 +1,6 @@
 #include "platform/Sha256.h"
 
+#include "platform/HexText.h"
 #include "platform/UniqueFd.h"
 
 #include <openssl/evp.h>
@@ -32,13 +33,7 @@ std::optional<std::string> sha256OfFile(const std::filesystem::path& file) {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     if (EVP_DigestFinal_ex(context.get(), digest, &length) != 1) return std::nullopt;
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string hex;
-    for (unsigned int i = 0; i < length; ++i) {
-        hex += digits[digest[i] >> 4];
-        hex += digits[digest[i] & 0xF];
-    }
-    return hex;
+    return lowerHex(std::string_view(reinterpret_cast<const char*>(digest), length));
 }
 
 }  // namespace tarnwick
