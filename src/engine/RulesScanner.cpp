@@ -38,13 +38,17 @@ std::vector<MatchedString> matchedStrings(YR_SCAN_CONTEXT* context, const YR_RUL
         kept.identifier = string->identifier;
         kept.count = count;
         kept.hits.reserve(std::min(static_cast<size_t>(count), MatchedString::keptHits));
-        const YR_MATCH* match = nullptr;
-        yr_string_matches_foreach(context, string, match) {
-            if (kept.hits.size() == MatchedString::keptHits) break;
+        // libyara packs its match records without regard to alignment, so each is copied out
+        // before its fields are read.
+        const void* next = context->matches[string->idx].head;
+        while (next && kept.hits.size() < MatchedString::keptHits) {
+            YR_MATCH match;
+            std::memcpy(&match, next, sizeof match);
             const size_t excerpt =
-                std::min(static_cast<size_t>(std::max(match->data_length, 0)), MatchedString::excerptBytes);
-            kept.hits.push_back(StringHit{match->base + match->offset, match->match_length,
-                                          std::string(reinterpret_cast<const char*>(match->data), excerpt)});
+                std::min(static_cast<size_t>(std::max(match.data_length, 0)), MatchedString::excerptBytes);
+            kept.hits.push_back(StringHit{match.base + match.offset, match.match_length,
+                                          std::string(reinterpret_cast<const char*>(match.data), excerpt)});
+            next = match.next;
         }
         found.push_back(std::move(kept));
     }
