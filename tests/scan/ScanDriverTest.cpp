@@ -16,6 +16,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
 #include <system_error>
@@ -269,7 +270,13 @@ TEST_F(ScanDriver, DoScanRunsInTheBackgroundOnAThreadOfItsOwnAndSkipsMissingTarg
     const int callerNice = ::getpriority(PRIO_PROCESS, 0);
     const long callerIo = ::syscall(SYS_ioprio_get, IOPRIO_WHO_PROCESS, 0);
     foreground.doScan(target.string());
-    ASSERT_TRUE(test::runMainUntil([&] { return history.scans().size() == 2 && history.activeScanCount() == 0; }));
+    // Until its record is finished, the engine may not have run yet.
+    ASSERT_TRUE(test::runMainUntil([&] {
+        const auto scans = history.scans();
+        return scans.size() == 2 && std::all_of(scans.begin(), scans.end(), [](const YaraScan& scan) {
+                   return scan.scanStatus == ScanStatusValues::complete;
+               });
+    }));
     EXPECT_NE(seen->thread, std::this_thread::get_id());
     EXPECT_EQ(seen->nice, callerNice);
     EXPECT_EQ(seen->ioPriority, callerIo);
