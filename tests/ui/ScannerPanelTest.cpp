@@ -251,6 +251,12 @@ private slots:
         QCOMPARE(scansModel()->index(row, 0).data(ScansTableModel::ImageNameRole).toString(),
                  QStringLiteral("red_dot"));
         QCOMPARE(cell(ScansTableModel::targetColumn), qpath(files_->path() / "tree"));
+        // The times are shown whole, not cut by their columns.
+        for (const int column : {3, 4}) {
+            const QModelIndex time = scansModel()->index(row, column);
+            QVERIFY(scansView()->columnWidth(column) >=
+                    scansView()->itemDelegateForIndex(time)->sizeHint(QStyleOptionViewItem(), time).width());
+        }
     }
 
     void theStopButtonFollowsTheSelectedScansStatus() {

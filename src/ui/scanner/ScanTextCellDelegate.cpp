@@ -4,6 +4,8 @@
 
 #include <QPainter>
 
+#include <cmath>
+
 namespace tarnwick::ui {
 namespace {
 constexpr int padding = 8;
@@ -19,9 +21,13 @@ void paintScanCellBackground(QPainter* painter, const QStyleOptionViewItem& opti
 ScanTextCellDelegate::ScanTextCellDelegate(Qt::TextElideMode elide, int rowHeight, QObject* parent)
     : QStyledItemDelegate(parent), elide_(elide), rowHeight_(rowHeight), font_(themeFont(&Theme::defaultTableTextFont)) {}
 
+int ScanTextCellDelegate::widthFor(const QString& text) const {
+    // Rounded up: elision compares the text's fractional width with the box.
+    return static_cast<int>(std::ceil(QFontMetricsF(font_).horizontalAdvance(text))) + 2 * padding;
+}
+
 QSize ScanTextCellDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const {
-    const QString text = index.data(Qt::DisplayRole).toString();
-    return {QFontMetrics(font_).horizontalAdvance(text) + 2 * padding, rowHeight_};
+    return {widthFor(index.data(Qt::DisplayRole).toString()), rowHeight_};
 }
 
 void ScanTextCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {

@@ -21,6 +21,9 @@ public:
 
     void setSelectionHighlighting(bool on) { highlight_ = on; }
 
+    // The width a cell needs to show the text whole.
+    int widthFor(const QString& text) const;
+
 private:
     Qt::TextElideMode elide_;
     int rowHeight_;

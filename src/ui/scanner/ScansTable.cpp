@@ -10,6 +10,8 @@
 
 #include <QHeaderView>
 
+#include <algorithm>
+
 namespace tarnwick::ui {
 
 ScansTable::ScansTable(const ScanHistory& history, CoreEvents& events, QWidget* parent)
@@ -29,7 +31,15 @@ ScansTable::ScansTable(const ScanHistory& history, CoreEvents& events, QWidget* 
     header->setStretchLastSection(true);
     header->setSectionResizeMode(QHeaderView::Interactive);
     header->setSectionResizeMode(ScansTableModel::resultImageColumn, QHeaderView::Fixed);
-    const int widths[] = {34, 60, 70, 140, 140};
+    // The times are shown whole: they are as wide as a time of the records' pattern written with
+    // the font's widest digit (figures need not be of one width), at whatever size the desktop's
+    // resolution gives the table's font.
+    int timeWidth = 0;
+    for (const QChar digit : QStringLiteral("0123456789")) {
+        const QString time = QStringLiteral("0000-00-00 00:00:00").replace(QLatin1Char('0'), digit);
+        timeWidth = std::max(timeWidth, text->widthFor(time));
+    }
+    const int widths[] = {34, 60, 70, timeWidth, timeWidth};
     for (int column = 0; column < 5; ++column) header->resizeSection(column, widths[column]);
 
     connect(&events, &CoreEvents::scansUpdated, this, &ScansTable::reload);
