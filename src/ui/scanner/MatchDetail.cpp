@@ -20,7 +20,6 @@ MatchDetail::MatchDetail(QWidget* parent) : QPlainTextEdit(parent) {
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setFrameShape(QFrame::NoFrame);
     document()->setDocumentMargin(8);
-    setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     QPalette colours = palette();
     colours.setColor(QPalette::Base, themeColor(&Theme::titleBoxColor));
     colours.setColor(QPalette::Text, themeColor(&Theme::defaultTextColor));
@@ -67,6 +66,8 @@ QString MatchDetail::detailText(const RuleMatch& match) {
 }
 
 void MatchDetail::showMatch(const RuleMatch* match) {
+    // The columns of offsets and bytes need the fixed-width font; the hint reads as the panel's text.
+    setFont(match ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : themeFont(&Theme::defaultTextFont));
     setPlainText(match ? detailText(*match) : tr("Select a match to see which of its rule's strings matched, and where"));
 }
 
