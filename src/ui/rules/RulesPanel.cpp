@@ -1,7 +1,7 @@
 #include "ui/rules/RulesPanel.h"
 
 #include "app/Configuration.h"
-#include "platform/Log.h"
+#include "ui/rulefiles/RuleFilesFold.h"
 #include "ui/rulefiles/RuleFilesPane.h"
 #include "ui/rules/RuleDetail.h"
 #include "ui/rules/RuleList.h"
@@ -10,17 +10,14 @@
 #include "ui/theme/TransparentDividerSplitView.h"
 
 #include <QResizeEvent>
-#include <QScreen>
 #include <QVBoxLayout>
 #include <QLineEdit>
-#include <QVariantAnimation>
 
 #include <algorithm>
 #include <cmath>
 
 namespace tarnwick::ui {
 namespace {
-constexpr int foldMilliseconds = 200;
 constexpr int initialListWidth = 260;
 }  // namespace
 
@@ -75,19 +72,18 @@ RulesPanel::RulesPanel(YaraModel& rules, const ScanHistory& scans, const Configu
     detail_->showRule(list_->currentRule());
     connect(strip_, &StatusStrip::paneToggleRequested, this, &RulesPanel::toggleFilesPane);
 
-    foldAnimation_ = new QVariantAnimation(this);
-    foldAnimation_->setDuration(foldMilliseconds);
-    foldAnimation_->setEasingCurve(QEasingCurve::InOutQuad);
-    connect(foldAnimation_, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant& value) { setFilesWidth(value.toInt()); });
-    connect(foldAnimation_, &QVariantAnimation::finished, this, &RulesPanel::animationFinished);
+    fold_ = new RuleFilesFold(
+        this, filesWidth_, [this] { return neededWidth(true); }, [this] { return split_->sizes().value(2); },
+        [this](int width, bool settled) { showFilesWidth(width, settled); });
 }
 
 RulesPanel::~RulesPanel() = default;
 
 QSplitter* RulesPanel::splitView() const { return split_; }
 
-bool RulesPanel::isAnimating() const { return foldAnimation_->state() == QAbstractAnimation::Running; }
+bool RulesPanel::filesPaneFolded() const { return fold_->folded(); }
+
+bool RulesPanel::isAnimating() const { return fold_->isAnimating(); }
 
 int RulesPanel::neededWidth(bool withFiles) const {
     const auto least = [](const QWidget* widget) {
@@ -99,60 +95,23 @@ int RulesPanel::neededWidth(bool withFiles) const {
 
 void RulesPanel::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    const bool narrow = width() < neededWidth(true);
-    if (narrow == narrow_) return;
-    narrow_ = narrow;
-    const bool folded = userFolded_ || narrow_;
-    if (folded != folded_) foldTo(folded, false);
+    if (fold_) fold_->panelResized();
 }
 
-void RulesPanel::toggleFilesPane() {
-    TW_LOG_INFO("toggle the rule files");
-    if (folded_ && narrow_ && !makeRoomForFiles()) return;
-    userFolded_ = !folded_;
-    foldTo(userFolded_, true);
-}
+void RulesPanel::toggleFilesPane() { fold_->toggle(); }
 
-bool RulesPanel::makeRoomForFiles() {
-    QWidget* top = window();
-    if (top == this || top->isMaximized() || top->isFullScreen()) return false;
-    const int missing = neededWidth(true) - width();
-    const QScreen* screen = top->screen();
-    if (screen && top->frameGeometry().width() + missing > screen->availableGeometry().width()) return false;
-    top->resize(top->width() + missing, top->height());
-    narrow_ = false;
-    return true;
-}
-
-void RulesPanel::foldTo(bool folded, bool animated) {
-    folded_ = folded;
-    const int from = split_->sizes().value(2);
-    const int to = folded_ ? 0 : filesWidth_;
-    foldAnimation_->stop();
-    if (!animated || !isVisible() || from == to) {
-        // Nothing on screen to move: take the end state at once.
-        animationFinished();
-        return;
+void RulesPanel::showFilesWidth(int width, bool settled) {
+    if (settled) {
+        // A folded pane is collapsed in the splitter, so its fixed width does not bring it back.
+        files_->setFixedWidth(filesWidth_);
+    } else {
+        files_->setMinimumWidth(0);
+        files_->setMaximumWidth(filesWidth_);
     }
-    // While it moves the pane may take any width between folded and its own.
-    files_->setMinimumWidth(0);
-    files_->setMaximumWidth(filesWidth_);
-    foldAnimation_->setStartValue(from);
-    foldAnimation_->setEndValue(to);
-    foldAnimation_->start();
-}
-
-void RulesPanel::setFilesWidth(int width) {
     const QList<int> now = split_->sizes();
     const int space = std::max(0, split_->width() - split_->handleWidth() * (split_->count() - 1));
     const int list = now.value(0);
     split_->setSizes({list, std::max(0, space - list - width), width});
-}
-
-void RulesPanel::animationFinished() {
-    files_->setFixedWidth(filesWidth_);
-    // A folded pane is collapsed in the splitter, so its fixed width does not bring it back.
-    setFilesWidth(folded_ ? 0 : filesWidth_);
 }
 
 void RulesPanel::showWhyEmpty(const QString& search) {

@@ -10,7 +10,6 @@
 #include <QWidget>
 
 class QSplitter;
-class QVariantAnimation;
 
 namespace tarnwick {
 class ScanHistory;
@@ -23,6 +22,7 @@ namespace tarnwick::ui {
 
 class CoreEvents;
 class RuleDetail;
+class RuleFilesFold;
 class RuleFilesPane;
 class RuleList;
 class TransparentDividerSplitView;
@@ -47,7 +47,7 @@ public:
     // Folds the rule-files pane when it is unfolded and unfolds it when folded, animated.
     void toggleFilesPane();
     // Whether the rule-files pane is (or is being) folded.
-    bool filesPaneFolded() const { return folded_; }
+    bool filesPaneFolded() const;
     // Whether the fold or unfold is still moving.
     bool isAnimating() const;
     // The width the panel needs to show the list, the detail and, when asked, the rule-files pane.
@@ -57,13 +57,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    // Folds or unfolds the pane, moving or at once.
-    void foldTo(bool folded, bool animated);
-    // Widens the window so the pane fits beside the detail; false when the screen has no room.
-    bool makeRoomForFiles();
-    // Gives the rule-files pane this width, the detail what the list leaves.
-    void setFilesWidth(int width);
-    void animationFinished();
+    // Lays the rule-files pane out at this width, the detail taking what the list leaves; while
+    // the fold moves the pane may take any width between folded and its own.
+    void showFilesWidth(int width, bool settled);
     // An empty list and the detail say the same: that the search found nothing, or that there
     // are no rules at all.
     void showWhyEmpty(const QString& search);
@@ -74,10 +70,7 @@ private:
     QWidget* middle_;
     RuleDetail* detail_;
     RuleFilesPane* files_;
-    QVariantAnimation* foldAnimation_;
-    bool folded_ = false;      // the pane is (or is being) folded
-    bool userFolded_ = false;  // the user folded it with the toggle
-    bool narrow_ = false;      // the panel is too narrow for it
+    RuleFilesFold* fold_ = nullptr;
     int filesWidth_;
 };
 
