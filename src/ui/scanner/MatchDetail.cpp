@@ -17,7 +17,6 @@ MatchDetail::MatchDetail(QWidget* parent) : QPlainTextEdit(parent) {
     setObjectName(QStringLiteral("matchDetailTextField"));
     setAccessibleName(tr("Why it matched"));
     setReadOnly(true);
-    setLineWrapMode(QPlainTextEdit::NoWrap);
     setFrameShape(QFrame::NoFrame);
     document()->setDocumentMargin(8);
     QPalette colours = palette();
@@ -68,6 +67,8 @@ QString MatchDetail::detailText(const RuleMatch& match) {
 void MatchDetail::showMatch(const RuleMatch* match) {
     // The columns of offsets and bytes need the fixed-width font; the hint reads as the panel's text.
     setFont(match ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : themeFont(&Theme::defaultTextFont));
+    // The hint wraps to the pane's width; the match's lines are columns and stay whole.
+    setLineWrapMode(match ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
     setPlainText(match ? detailText(*match) : tr("Select a match to see which of its rule's strings matched, and where"));
 }
 
