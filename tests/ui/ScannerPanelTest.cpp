@@ -1,8 +1,9 @@
 // The scanner panel on the fixture Mac, whose XProtect rule Fixture_Rule matches the text
 // "fixture": the active-scan count, live file counts during a directory scan, the stop button,
 // the target chooser and drops, export of a scan, a scan that did not run whole, revealing a
-// match, folding the rule-files pane, a refused target, the new scan selected, sorting, filtering
-// and copying matches, and why a match matched.
+// match, folding the rule-files pane (by the toggle, and by itself when the panel is narrow), a
+// refused target, the new scan selected, sorting, filtering and copying matches, and why a match
+// matched.
 #include "app/TarnwickModel.h"
 #include "models/NotificationNames.h"
 #include "platform/NotificationCenter.h"
@@ -33,6 +34,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QLineEdit>
@@ -516,6 +518,55 @@ private slots:
         QTRY_VERIFY(files->isVisible());
         QTRY_COMPARE(files->width(), 300);
         QTRY_COMPARE(main->width(), mainWidth);
+    }
+
+    // Too narrow for the main area's controls beside the rule-files pane, the pane folds by itself
+    // and comes back with room; one the user folded stays folded. The panel stands alone here, so
+    // a toggle while narrow has no window to widen and leaves the pane folded.
+    void theRuleFilesPaneFoldsWhenThePanelIsNarrowAndUnfoldsWithRoom() {
+        const QSize before = left()->size();
+        const int wide = left()->neededWidth(true);
+        const int least = left()->minimumWidth();
+        QCOMPARE(least, left()->neededWidth(false));
+        QVERIFY(least < wide - 40);
+        RuleFilesPane* files = left()->ruleFilesPane();
+        QWidget* main = left()->mainArea();
+        struct Step {
+            int width;
+            bool toggle;
+            bool folded;
+        };
+        const Step steps[] = {{wide + 20, false, false}, {wide - 40, false, true}, {least, false, true},
+                              {wide - 40, true, true},   {wide, false, false},     {wide, true, true},
+                              {wide - 40, false, true},  {wide + 60, false, true}, {wide + 60, true, false}};
+        for (const Step& step : steps) {
+            const QString at = QStringLiteral("at %1 of %2%3").arg(step.width).arg(wide).arg(step.toggle ? ", toggled" : "");
+            left()->resize(step.width, left()->height());
+            QTRY_COMPARE(left()->width(), step.width);
+            if (step.toggle) left()->toggleFilesPane();
+            QTRY_VERIFY(!left()->isAnimating());
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QVERIFY2(left()->filesPaneFolded() == step.folded, qPrintable(at));
+            QVERIFY2(files->isHidden() == step.folded, qPrintable(at));
+            if (!step.folded) QVERIFY2(files->width() == left()->filesPaneWidth(), qPrintable(at));
+            // The main area is never squeezed below what its controls need: the scans' columns fit
+            // without scrolling sideways, the matches' Export button is whole.
+            QVERIFY2(main->width() >= least, qPrintable(at + QStringLiteral(": main area %1").arg(main->width())));
+            QVERIFY2(scansView()->horizontalHeader()->length() <= scansView()->viewport()->width(), qPrintable(at));
+            FlatButton* exportButton = bottom()->exportButton();
+            QVERIFY2(exportButton->mapTo(main, QPoint(exportButton->width(), 0)).x() <= main->width(), qPrintable(at));
+        }
+
+        // In a narrow pane the hint shown without a match wraps rather than scroll sideways.
+        MatchDetail detail;
+        detail.resize(160, 120);
+        detail.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&detail));
+        QCOMPARE(detail.horizontalScrollBar()->maximum(), 0);
+        QVERIFY(detail.document()->lineCount() > 1);
+        left()->resize(before);
+        QTRY_COMPARE(left()->size(), before);
+        QVERIFY(!left()->filesPaneFolded());
     }
 
     void aTargetThatCannotBeScannedIsRefusedWhereItWasTyped_data() {

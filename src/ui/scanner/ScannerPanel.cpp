@@ -9,6 +9,7 @@
 #include "scan/ScanTarget.h"
 #include "scan/YaraScans.h"
 #include "ui/CoreEvents.h"
+#include "ui/rulefiles/RuleFilesFold.h"
 #include "ui/rulefiles/RuleFilesPane.h"
 #include "ui/scanner/MatchesPane.h"
 #include "ui/scanner/ScanButtons.h"
@@ -26,9 +27,11 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QStyle>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -37,8 +40,6 @@
 
 namespace tarnwick::ui {
 namespace {
-
-constexpr int foldMilliseconds = 200;
 
 // The first local file or folder that exists among the dragged items.
 QString droppedPath(const QMimeData* mime) {
@@ -134,15 +135,12 @@ ScannerPanel::ScannerPanel(YaraScans& scanner, ScanHistory& history, YaraModel& 
     });
     connect(&events, &CoreEvents::activeScanCountChanged, this, &ScannerPanel::showActiveScans);
 
-    foldAnimation_.setDuration(foldMilliseconds);
-    foldAnimation_.setEasingCurve(QEasingCurve::InOutQuad);
-    connect(&foldAnimation_, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant& value) { files_->setFixedWidth(value.toInt()); });
-    connect(&foldAnimation_, &QVariantAnimation::finished, this, [this] {
-        if (!folded_) return;
-        files_->hide();
-        divider_->hide();
-    });
+    mainWidth_ = mainAreaWidth();
+    setMinimumWidth(neededWidth(false));
+    fold_ = new RuleFilesFold(
+        this, paneWidth_, [this] { return neededWidth(true); },
+        [this] { return files_->isHidden() ? 0 : files_->width(); },
+        [this](int width, bool settled) { showFilesWidth(width, settled); });
 }
 
 ScannerPanel::~ScannerPanel() = default;
@@ -372,23 +370,50 @@ bool ScannerPanel::eventFilter(QObject* watched, QEvent* event) {
     }
 }
 
-void ScannerPanel::toggleFilesPane() {
-    TW_LOG_INFO("toggle the rule files");
-    folded_ = !folded_;
-    if (!folded_) {
-        if (files_->isHidden()) files_->setFixedWidth(0);
-        files_->show();
-        divider_->show();
-    }
-    animatePaneTo(folded_ ? 0 : paneWidth_);
+bool ScannerPanel::filesPaneFolded() const { return fold_->folded(); }
+
+bool ScannerPanel::isAnimating() const { return fold_->isAnimating(); }
+
+void ScannerPanel::toggleFilesPane() { fold_->toggle(); }
+
+int ScannerPanel::neededWidth(bool withFiles) const {
+    return mainWidth_ + (withFiles ? divider_->minimumWidth() + paneWidth_ : 0);
 }
 
-void ScannerPanel::animatePaneTo(int width) {
-    // A toggle during the animation turns it round from where it stands.
-    foldAnimation_.stop();
-    foldAnimation_.setStartValue(files_->width());
-    foldAnimation_.setEndValue(width);
-    foldAnimation_.start();
+int ScannerPanel::mainAreaWidth() const {
+    // The target field as wide as its placeholder: its hint is room for 17 "x" besides its frame,
+    // margins and clear button.
+    const QFontMetrics field = scanTargetTextField_->fontMetrics();
+    const int fieldExtra = field.horizontalAdvance(scanTargetTextField_->placeholderText()) -
+                           17 * field.horizontalAdvance(QLatin1Char('x'));
+    const int controls = scanTargetTextField_->parentWidget()->layout()->sizeHint().width() + std::max(0, fieldExtra);
+    // The scans' columns up to the target, and the target's title; the header does not stretch its
+    // last section below the default size, and the rows may need a scroll bar.
+    const QHeaderView* header = scansTable_->horizontalHeader();
+    const int target = ScansTableModel::targetColumn;
+    const int targetWidth = std::max(header->sectionSizeHint(target),
+                                     header->stretchLastSection() ? header->defaultSectionSize() : 0);
+    const int scrollBar = scansTable_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scansTable_);
+    const int scans = header->sectionPosition(target) + targetWidth +
+                      (scansTable_->verticalHeader()->isVisible() ? scansTable_->verticalHeader()->width() : 0) +
+                      2 * scansTable_->frameWidth() + scrollBar;
+    // The matches' header: its row as its hints ask, the summary (which gives way in the row) with
+    // the text it has without a scan.
+    const QLabel* summary = matches_->matchesSummaryTextField();
+    const int matches = summary->parentWidget()->layout()->sizeHint().width() + summary->sizeHint().width();
+    return std::max({main_->minimumSizeHint().width(), controls, scans, matches});
+}
+
+void ScannerPanel::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (fold_) fold_->panelResized();
+}
+
+void ScannerPanel::showFilesWidth(int width, bool settled) {
+    const bool shown = width > 0 || !settled;
+    files_->setVisible(shown);
+    divider_->setVisible(shown);
+    files_->setFixedWidth(shown ? width : paneWidth_);
 }
 
 }  // namespace tarnwick::ui

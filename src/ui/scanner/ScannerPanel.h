@@ -3,12 +3,13 @@
 // running scans with a spinner; the rule-files pane's toggle) above the scans and, below them, the
 // selected scan's matches; the rule-files pane on the right, exactly as wide as the configuration
 // says. The stop button is enabled exactly while the selected scan runs. The pane folds away and
-// back with the toggle, animated; the main area takes the room. The panel wires the scans table's
-// selection to the matches pane.
+// back with the toggle, animated; the main area takes the room. When the panel is too narrow for
+// the main area's controls beside the pane, the pane folds by itself and comes back with room,
+// unless the user folded it. The panel is never narrower than the main area needs. The panel wires
+// the scans table's selection to the matches pane.
 #include "scan/YaraScan.h"
 
 #include <QPointer>
-#include <QVariantAnimation>
 #include <QWidget>
 
 #include <cstdint>
@@ -32,6 +33,7 @@ class ColorBox;
 class CoreEvents;
 class FlatButton;
 class MatchesPane;
+class RuleFilesFold;
 class RuleFilesPane;
 class ScansTable;
 class TargetChooserDialog;
@@ -69,14 +71,19 @@ public:
     TargetChooserDialog* targetChooser() const;
 
     // Whether the rule-files pane is folded away, or folding.
-    bool filesPaneFolded() const { return folded_; }
+    bool filesPaneFolded() const;
+    // Whether the fold or unfold is still moving.
+    bool isAnimating() const;
     // The width the rule-files pane unfolds to.
     int filesPaneWidth() const { return paneWidth_; }
     void toggleFilesPane();
+    // The width the panel needs for the main area's controls and, when asked, the rule-files pane.
+    int neededWidth(bool withFiles) const;
 
 protected:
     // Drops on the main area.
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QWidget* makeControls();
@@ -91,7 +98,13 @@ private:
     void scanSelected(qint64 uid);
     void updateStopButton();
     void showActiveScans(qint64 count);
-    void animatePaneTo(int width);
+    // The main area's width at which the target field shows its placeholder whole beside the
+    // buttons, the scans table its columns up to the target, and the matches' header its title,
+    // the summary of no scan, the filter and Export: what their size hints ask when the panel is
+    // made, so the width does not follow the texts of the scan shown.
+    int mainAreaWidth() const;
+    // Lays the rule-files pane out at this width; folded, it and its divider are hidden.
+    void showFilesWidth(int width, bool settled);
 
     YaraScans& scanner_;
     ScanHistory& history_;
@@ -118,8 +131,8 @@ private:
     int64_t startedAfterUid_ = 0;
 
     int paneWidth_;
-    bool folded_ = false;
-    QVariantAnimation foldAnimation_;
+    int mainWidth_ = 0;
+    RuleFilesFold* fold_ = nullptr;
 };
 
 }  // namespace tarnwick::ui
