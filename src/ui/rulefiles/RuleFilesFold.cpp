@@ -43,9 +43,11 @@ void RuleFilesFold::panelResized() {
 
 void RuleFilesFold::toggle() {
     TW_LOG_INFO("toggle the rule files");
-    if (folded_ && narrow_ && !makeRoom()) return;
-    userFolded_ = !folded_;
-    foldTo(userFolded_, true);
+    // Decided before room is made: the window may resize, and so fold or unfold the pane, at once.
+    const bool fold = !folded_;
+    if (!fold && narrow_ && !makeRoom()) return;
+    userFolded_ = fold;
+    foldTo(fold, true);
 }
 
 bool RuleFilesFold::makeRoom() {
