@@ -56,7 +56,6 @@ UpdateRequest XProtectUpdate::updateRequest() const {
 }
 
 void XProtectUpdate::reach(uint64_t check, CheckStep step, bool ended) {
-    // Only the latest check speaks for the progress; every check still writes the fields.
     if (check == latestCheck_) progress_ = CheckProgress{step, ended};
 }
 
@@ -99,6 +98,9 @@ void XProtectUpdate::getXProtectCatalog() {
 }
 
 void XProtectUpdate::choose(uint64_t check, const http::Result<PlistValue>& catalog) {
+    // A check that a later one replaced stops here: its answers may be older than the later
+    // check's, which speaks for itself.
+    if (check != latestCheck_) return;
     if (!catalog.value)
         return failCheck(check, CheckStep::catalog,
                          requestFailure("the catalog", softwareUpdateCatalogURL(), catalog, "is not a property list"));
@@ -125,6 +127,7 @@ void XProtectUpdate::getPackageInfo(uint64_t check) {
     http::Options options;
     options.timeout = remainingTime();
     http::getData(*url, options, lifetime_.guard([this, check, url = *url](http::Result<std::string> result) {
+        if (check != latestCheck_) return;  // replaced by a later check while the document came
         if (!result.value)
             return failCheck(check, CheckStep::packageInfo,
                              requestFailure("the package-info document", url, result, "is empty"));
@@ -138,6 +141,7 @@ void XProtectUpdate::getPackageInfo(uint64_t check) {
 void XProtectUpdate::getXProtectMeta(const std::optional<std::string>& body) { getXProtectMeta(latestCheck_, body); }
 
 void XProtectUpdate::getXProtectMeta(uint64_t check, const std::optional<std::string>& body) {
+    if (check != latestCheck_) return;
     if (!body) return reach(check, CheckStep::packageInfo, true);
     const auto info = readPackageInfo(*body);
     xprotectBundleVersion = info ? info->bundleVersion : std::nullopt;
@@ -147,7 +151,7 @@ void XProtectUpdate::getXProtectMeta(uint64_t check, const std::optional<std::st
     else
         TW_LOG_INFO("Unable to determine latest xProtect Bundle Version");
     checkTime = std::chrono::system_clock::now();
-    if (check == latestCheck_) checkError.reset();
+    checkError.reset();
     reach(check, CheckStep::version, true);
     // Queued even though this runs on the main thread already: observers run after this returns.
     postOnMain(TarnwickNotificationNames::xProtectVersionNotification,

@@ -54,7 +54,8 @@ public:
     UpdateRequest updateRequest() const;
 
     // Starts a check and returns at once; the rest happens in completions on the main thread. The
-    // fields are written and read on the main thread only.
+    // fields are written and read on the main thread only. A check started while another runs
+    // replaces it: the earlier one's answers, which may come later, change nothing.
     void getXProtectCatalog();
     // Fetches the package-info document of the chosen product.
     void getPackageInfo();

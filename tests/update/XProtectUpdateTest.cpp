@@ -282,6 +282,41 @@ TEST_F(UpdateCheck, AnswerThatArrivesAfterTheCheckerIsGoneIsDropped) {
     EXPECT_EQ(recorder.count(versionNotification), 0u);
 }
 
+TEST_F(UpdateCheck, AnEarlierCheckAnsweringLastDoesNotOverwriteTheLaterOne) {
+    // The first check's catalog comes slowly and offers an older release than the second's.
+    server.setPackage("xprotect-old.pkm", test::packageInfoDocument("2104"));
+    server.setPackage("xprotect-a.pkm", test::packageInfoDocument("2166"));
+    const std::string older = test::gzip(plist::toXml(test::catalog(
+        Dict{{"041-00001", test::catalogProduct(xprotectSmd, Array{test::catalogPackage(server.packageURL(
+                                                                 "xprotect-old.pkm"))})}})));
+    std::atomic<bool> release{false};
+    std::atomic<bool> asked{false};
+    server.loopback().server().Get("/slow", [&](const httplib::Request&, httplib::Response& r) {
+        asked = true;
+        for (int i = 0; i < 500 && !release; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        r.set_content(older, "application/x-gzip");
+    });
+    server.setCatalog(test::typicalCatalog(server));
+
+    XProtectUpdate update;
+    {
+        ScopedEnv slow("TARNWICK_CATALOG_URL", server.loopback().url("/slow"));
+        update.getXProtectCatalog();
+        ASSERT_TRUE(test::runMainUntil([&] { return asked.load(); }));
+    }
+    check(update);
+    EXPECT_EQ(update.xprotectBundleVersion, "2166");
+
+    release = true;
+    test::runMainUntil([] { return false; }, std::chrono::milliseconds(300));  // the slow answer lands here
+    test::drainMainQueue();
+    EXPECT_EQ(update.xprotectBundleVersion, "2166");
+    EXPECT_EQ(update.metadataURL(), server.packageURL("xprotect-a.pkm"));
+    for (const auto& r : server.packageRequests()) EXPECT_NE(r, "/pkg/xprotect-old.pkm");
+    ASSERT_EQ(recorder.count(versionNotification), 1u);
+    EXPECT_EQ(std::any_cast<std::string>(recorder.received()[0].object), "2166");
+}
+
 TEST(UpdateCatalog, AddressFollowsTarnwickCatalogUrl) {
     {
         ScopedEnv catalog("TARNWICK_CATALOG_URL", "http://127.0.0.1:9000/catalog.sucatalog.gz");
