@@ -12,7 +12,8 @@
 // finish them in: a file's matches are released once it and every file handed over before it
 // have been scanned. A worker that finishes a file ahead of an earlier one leaves its matches
 // and goes on with the next file; whichever worker completes the earlier file releases both.
-// The released matches, one file after another, are the list `finish` answers.
+// The released matches, one file after another, are the list `finish` answers. A file finished
+// ahead of an earlier one waits in the pool, with its matches, until that one is done.
 #include "engine/CompiledRules.h"
 #include "engine/RuleMatch.h"
 #include "engine/ScanMessages.h"
