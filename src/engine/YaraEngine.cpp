@@ -82,13 +82,14 @@ std::vector<RuleMatch> YaraEngine::simpleScanDirAtPath(const std::string& path, 
                                                        const std::vector<std::string>* ruleStrings, int timeout,
                                                        bool fastMode, std::vector<std::string>& errors,
                                                        std::vector<std::string>& warnings,
-                                                       const FileCallback& callback) {
+                                                       const FileCallback& callback,
+                                                       const MatchCallback& onMatches) {
     ScanMessages messages;
     std::vector<RuleMatch> matches;
     auto rules = rulesFor(ruleFiles, ruleStrings, messages);
     const bool refused = !rules;
     if (rules) {
-        ScanPool pool(std::move(rules), timeout, fastMode, ScanPool::defaultWorkerCount(), messages);
+        ScanPool pool(std::move(rules), timeout, fastMode, ScanPool::defaultWorkerCount(), messages, onMatches);
         TreeWalker::walk(path, [&](WalkedFile&& file) {
             const bool goOn = callback ? callback(file.path) : true;
             pool.submit(std::move(file));

@@ -30,6 +30,13 @@ public:
     // Called with each file of a directory scan just before it is scanned, one file at a time and
     // in walk order; answering false ends the walk once that file has been scanned.
     using FileCallback = std::function<bool(const std::string& path)>;
+    // Called with the matches of each file of a directory scan that has matches, as soon as it
+    // and every file walked before it have been scanned: file after file in walk order, so the
+    // calls, one after another, give exactly the list the scan answers. It runs on one of the
+    // scan's worker threads (on the walking thread when none could be started), never two calls
+    // at once and never under a lock of the engine; it must not wait for the walking thread (the
+    // file callback's), nor throw.
+    using MatchCallback = std::function<void(const std::vector<RuleMatch>& matches)>;
 
     // The error of a scan that had no rules to scan with.
     static constexpr const char* noRulesError = "no rules compiled: nothing was scanned";
@@ -53,12 +60,14 @@ public:
                                                 std::vector<std::string>& warnings);
 
     // Scans every regular file of the tree at `path` (see TreeWalker for what is passed by): this
-    // thread walks and calls `callback`, a worker per core scans. Answers every match found, in
-    // walk order, also when the callback stopped the walk.
+    // thread walks and calls `callback`, a worker per core scans, and `onMatches` (may be empty)
+    // hears the matches as files finish. Answers every match found, in walk order (within one
+    // file, in rule order), also when the callback stopped the walk.
     virtual std::vector<RuleMatch> simpleScanDirAtPath(const std::string& path, const RuleFiles& ruleFiles,
                                                const std::vector<std::string>* ruleStrings, int timeout,
                                                bool fastMode, std::vector<std::string>& errors,
-                                               std::vector<std::string>& warnings, const FileCallback& callback);
+                                               std::vector<std::string>& warnings, const FileCallback& callback,
+                                               const MatchCallback& onMatches = {});
 
     // The entries of the trees this engine scanned that could not be read (see TreeWalker).
     const SkippedEntries& skipped() const { return skipped_; }

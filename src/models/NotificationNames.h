@@ -18,6 +18,7 @@ namespace tarnwick {
     X(scansToggleRightNotification) \
     X(scanUpdateFileCountNotification) \
     X(scanProgressNotification) \
+    X(scanUpdateMatchesNotification) \
     X(yaraToggleRightNotification) \
     X(yaraTitleSelectionNotification) \
     X(yaraRuleSelectionNotification) \

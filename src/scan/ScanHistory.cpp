@@ -5,6 +5,8 @@
 #include "platform/NotificationCenter.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <iterator>
 
 namespace tarnwick {
 
@@ -19,10 +21,15 @@ std::vector<YaraScan> ScanHistory::scans() const {
 
 std::optional<YaraScan> ScanHistory::scan(int64_t uid) const {
     return queue_.sync([this, uid]() -> std::optional<YaraScan> {
-        for (const YaraScan& stored : _scans)
-            if (stored.uid == uid) return stored;
-        return std::nullopt;
+        const auto stored = findScan(uid);
+        if (stored == _scans.end()) return std::nullopt;
+        return *stored;
     });
+}
+
+ScanHistory::Scans::const_iterator ScanHistory::findScan(int64_t uid) const {
+    // A run holds few scans; the set is keyed by whole records.
+    return std::find_if(_scans.begin(), _scans.end(), [uid](const YaraScan& stored) { return stored.uid == uid; });
 }
 
 YaraScan ScanHistory::startScan(const std::string& target, std::vector<YaraFile> ruleFiles) {
@@ -44,9 +51,40 @@ void ScanHistory::finishScan(const YaraScan& scan) {
 }
 
 void ScanHistory::stopScan(const YaraScan& scan) {
-    YaraScan stopping = scan;
-    if (stopping.scanStatus == ScanStatusValues::running) stopping.scanStatus = ScanStatusValues::shouldAbort;
-    queue_.barrierAsync([this, stopping = std::move(stopping)] { storeScan(stopping); });
+    queue_.barrierAsync([this, uid = scan.uid] {
+        const auto stored = findScan(uid);
+        if (stored == _scans.end() || stored->scanStatus != ScanStatusValues::running) return;
+        // Only the status changes, which takes no part in the set's hashing.
+        auto node = _scans.extract(stored);
+        node.value().scanStatus = ScanStatusValues::shouldAbort;
+        _scans.insert(std::move(node));
+        announceScans();
+    });
+}
+
+void ScanHistory::appendMatches(int64_t uid, std::vector<RuleMatch> matches) {
+    if (matches.empty()) return;
+    queue_.barrierAsync([this, uid, matches = std::move(matches)]() mutable {
+        const auto stored = findScan(uid);
+        if (stored == _scans.end() || stored->scanStatus == ScanStatusValues::complete) return;
+        auto node = _scans.extract(stored);
+        std::vector<RuleMatch>& kept = node.value().matches;
+        kept.insert(kept.end(), std::make_move_iterator(matches.begin()), std::make_move_iterator(matches.end()));
+        const auto count = static_cast<int64_t>(kept.size());
+        _scans.insert(std::move(node));
+        MainQueue::async(lifetime_.guard([uid, count] {
+            NotificationCenter::defaultCenter().post(name(TarnwickNotificationNames::scanUpdateMatchesNotification), {},
+                                                     {{"uid", uid}, {"matchCount", count}});
+        }));
+    });
+}
+
+std::vector<RuleMatch> ScanHistory::matches(int64_t uid, size_t from) const {
+    return queue_.sync([this, uid, from] {
+        const auto stored = findScan(uid);
+        if (stored == _scans.end() || from >= stored->matches.size()) return std::vector<RuleMatch>();
+        return std::vector<RuleMatch>(stored->matches.begin() + static_cast<std::ptrdiff_t>(from), stored->matches.end());
+    });
 }
 
 bool ScanHistory::isScanAborted(const YaraScan& scan) const {

@@ -20,7 +20,8 @@ std::optional<ScanTableCell> scanTableCell(const YaraScan& scan, std::string_vie
     if (column == scanColumns::startTime) return text(scan.dateFormatter.string(scan.scanStartTime));
     if (column == scanColumns::endTime)
         return text(scan.scanEndTime ? scan.dateFormatter.string(*scan.scanEndTime) : "");
-    if (column == scanColumns::hitCount) return text(scan.scanEndTime ? std::to_string(scan.matches.size()) : "");
+    // A running scan counts the matches it has found so far.
+    if (column == scanColumns::hitCount) return text(std::to_string(scan.matches.size()));
     if (column == scanColumns::fileCount) return text(std::to_string(scan.fileCount));
     if (column == scanColumns::target) return text(scan.scanTarget);
     TW_LOG_INFO("Unknown Column Identifier " + std::string(column) + " for Scans Table");

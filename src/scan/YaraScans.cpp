@@ -25,16 +25,30 @@ YaraEngine::RuleFiles ruleFileMap(const std::vector<YaraFile>& ruleFiles) {
     return map;
 }
 
-// The working record of a running directory scan, shared by the scan and its file callback.
+// The working record of a running directory scan, shared by the scan and its callbacks.
 struct WorkingScan {
     explicit WorkingScan(YaraScan started) : scan(std::move(started)) {}
-    std::mutex lock;  // guards scan.fileCount and scan.matches
+    std::mutex lock;  // guards scan.fileCount, scan.matches, unannounced and lastMatches
     YaraScan scan;
+    // Matches the engine handed out that the history does not hold yet, in walk order, and when
+    // the history was last given some.
+    std::vector<RuleMatch> unannounced;
+    std::chrono::steady_clock::time_point lastMatches{};
     std::atomic<bool> stopped{false};  // the walk ended at a stop request
     // Read and written by the walking thread alone.
     int64_t bytes = 0;  // sizes of the files handed over so far
     std::chrono::steady_clock::time_point lastProgress{};
 };
+
+// Gives the history the matches it does not hold yet, at most once per progress interval. Runs
+// under the working scan's lock, so the batches reach the history in the order they were found;
+// the history only queues them.
+void handOverMatches(WorkingScan& working, ScanHistory& history, std::chrono::steady_clock::time_point now) {
+    if (working.unannounced.empty() || now - working.lastMatches < YaraScans::progressInterval) return;
+    working.lastMatches = now;
+    history.appendMatches(working.scan.uid, std::move(working.unannounced));
+    working.unannounced.clear();
+}
 
 // The size of a file the walk just handed over, for the progress notices (0 when gone).
 int64_t sizeOf(const std::string& path) {
@@ -154,13 +168,16 @@ void YaraScans::dirScan(const std::string& dirpath, YaraEngine& engine) const {
     const int64_t uid = working->scan.uid;
     ScanHistory* history = history_;
     const YaraEngine::FileCallback callback = [working, uid, history](const std::string& path) {
+        const auto now = std::chrono::steady_clock::now();
         int64_t count = 0;
         {
             std::lock_guard lock(working->lock);
             count = ++working->scan.fileCount;
+            // Matches found since the last hand-over wait no longer than the interval, even when
+            // no more come.
+            handOverMatches(*working, *history, now);
         }
         working->bytes += sizeOf(path);
-        const auto now = std::chrono::steady_clock::now();
         if (now - working->lastProgress >= progressInterval) {
             working->lastProgress = now;
             MainQueue::async([count, bytes = working->bytes, path, uid] {
@@ -179,14 +196,24 @@ void YaraScans::dirScan(const std::string& dirpath, YaraEngine& engine) const {
         working->stopped = true;
         return false;
     };
+    // Matches as the engine hands them out (walk order, on its workers) reach the running record,
+    // and so the window, as files finish; the last of them come with the finished record.
+    const YaraEngine::MatchCallback onMatches = [working, history](const std::vector<RuleMatch>& found) {
+        const auto now = std::chrono::steady_clock::now();
+        std::lock_guard lock(working->lock);
+        working->unannounced.insert(working->unannounced.end(), found.begin(), found.end());
+        handOverMatches(*working, *history, now);
+    };
     std::vector<std::string> errors;
     std::vector<std::string> warnings;
     std::vector<RuleMatch> matches;
     runEngine("Directory scan", dirpath, errors, [&] {
-        matches = engine.simpleScanDirAtPath(dirpath, map, nullptr, timeout_, false, errors, warnings, callback);
+        matches =
+            engine.simpleScanDirAtPath(dirpath, map, nullptr, timeout_, false, errors, warnings, callback, onMatches);
     });
     YaraScan finished = [&] {
         std::lock_guard lock(working->lock);
+        working->unannounced.clear();
         working->scan.matches = std::move(matches);
         return working->scan;
     }();

@@ -7,7 +7,10 @@
 // Directory scans post "scanUpdateFileCountNotification" ("fileCount", "uid") on the main thread
 // after every 100th file and look for a stop request there. For a live view they also post
 // "scanProgressNotification" ("fileCount", "bytes", "filepath" of the latest file, "uid") at most
-// every `progressInterval`. A file scan always runs to its end.
+// every `progressInterval`, and hand the matches the engine has found so far to the running
+// record in the history, in walk order, at most as often (the history announces them with
+// "scanUpdateMatchesNotification"); the rest come with the finished record, whose matches are
+// the engine's whole list, the same matches in the same order. A file scan always runs to its end.
 // Every scan that starts also finishes, whatever the engine does; a scan that could not run
 // whole (no rule file, rules that did not compile, an unreadable target, a failing engine) ends
 // with its reasons in the record's `errors`; so does a directory scan that a stop request ended

@@ -95,6 +95,12 @@ CoreEvents::CoreEvents(QObject* parent) : QObject(parent), observations_(std::ma
         if (!uid || !fileCount) return logBadPayload(notification);
         emit events.scanProgress(*uid, *fileCount);
     });
+    observe(Names::scanUpdateMatchesNotification, [](CoreEvents& events, const Notification& notification) {
+        const std::optional<int64_t> uid = integerInfo(notification, "uid");
+        const std::optional<int64_t> matchCount = integerInfo(notification, "matchCount");
+        if (!uid || !matchCount) return logBadPayload(notification);
+        emit events.scanMatchesFound(*uid, *matchCount);
+    });
     observe(Names::yaraScanUpdateNotification, [](CoreEvents& events, const Notification&) { emit events.scansUpdated(); });
     observe(Names::yaraScanCountUpdateNotification, [](CoreEvents& events, const Notification& notification) {
         const std::optional<int64_t> count = integerInfo(notification, "activeScanCount");

@@ -41,6 +41,9 @@ signals:
 
     // A running scan counted more files.
     void scanProgress(qint64 uid, qint64 fileCount);
+    // A running scan's record holds more matches, `matchCount` in all; the record is otherwise
+    // as it was (its scan has not ended, or `scansUpdated` says so).
+    void scanMatchesFound(qint64 uid, qint64 matchCount);
     // The scan history changed (a scan began, ended or went).
     void scansUpdated();
     // The number of scans running now.

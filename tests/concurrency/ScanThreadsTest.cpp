@@ -11,7 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <map>
+#include <mutex>
 #include <set>
 #include <thread>
 
@@ -146,6 +150,91 @@ TEST(ScanThreads, CacheCompilesOnceForScansAskingTogether) {
     const auto second = askTogether();
     EXPECT_EQ(cache.compilations(), 2u);
     EXPECT_NE(second.get(), first.get());
+}
+
+// Matches handed out while workers finish files out of order (large files among small ones, a
+// callback that holds up the worker calling it): the calls come one at a time, a file each, in
+// walk order, and together they are exactly the list the pool answers. While the first call
+// holds up its worker, the walk and the other workers go on.
+TEST(ScanThreads, MatchesComeOutInWalkOrderAsFilesFinish) {
+    TempDir dir;
+    constexpr int fileCount = 600;
+    for (int i = 0; i < fileCount; ++i) {
+        const std::string marker = i % 3 == 0 ? "TARNWICK-MARKER " : "";
+        const std::string second = i % 6 == 0 ? "SECOND-MARKER " : "";
+        // Every 29th file is large, so the files after it finish first.
+        const std::string body = i % 29 == 1 ? std::string(3 << 20, 'x') : "plain " + std::to_string(i);
+        dir.write("tree/d" + std::to_string(i % 5) + "/f" + std::to_string(i), second + body + " " + marker);
+    }
+    const std::string rules = dir.write("rules.yar",
+                                        "rule Marker { strings: $a = \"TARNWICK-MARKER\" condition: $a }\n"
+                                        "rule Second { strings: $a = \"SECOND-MARKER\" condition: $a }\n")
+                                  .string();
+    CompiledRulesCache cache;
+    const auto compiled = cache.rulesFor({{"rules", rules}}, {});
+    ASSERT_TRUE(compiled->usable());
+
+    std::mutex walkLock;
+    std::condition_variable walked;
+    std::map<std::string, size_t> walkIndex;  // under walkLock
+    std::atomic<bool> inCall{false};
+    std::atomic<int> overlapping{0};
+    std::vector<std::vector<RuleMatch>> batches;  // written by the calls, which never overlap
+    bool walkWentOn = false;
+    ScanMessages messages;
+    ScanPool pool(compiled, 0, false, 4, messages, [&](const std::vector<RuleMatch>& matches) {
+        if (inCall.exchange(true)) ++overlapping;
+        if (batches.empty()) {
+            // Held up here, outside the pool's lock: the walk hands over far more files than
+            // the queue holds, which only the other workers taking them makes room for.
+            std::unique_lock lock(walkLock);
+            const size_t seen = walkIndex.size();
+            walkWentOn = walked.wait_for(lock, std::chrono::seconds(30), [&] {
+                return walkIndex.size() >= std::min<size_t>(seen + 4 * ScanPool::queuedPerWorker + 100, fileCount);
+            });
+        }
+        batches.push_back(matches);
+        inCall = false;
+    });
+    TreeWalker::walk((dir / "tree").string(), [&](WalkedFile&& file) {
+        {
+            std::lock_guard lock(walkLock);
+            walkIndex.emplace(file.path, walkIndex.size());
+        }
+        walked.notify_all();
+        pool.submit(std::move(file));
+        return true;
+    }, messages);
+    const std::vector<RuleMatch> answered = pool.finish();
+
+    EXPECT_EQ(overlapping, 0);
+    EXPECT_TRUE(walkWentOn) << "the walk stood still while a call held up its worker";
+    ASSERT_EQ(walkIndex.size(), static_cast<size_t>(fileCount));
+    std::vector<RuleMatch> joined;
+    size_t lastIndex = 0;
+    for (size_t b = 0; b < batches.size(); ++b) {
+        ASSERT_FALSE(batches[b].empty());
+        const std::string& file = batches[b].front().filepath;
+        for (const RuleMatch& match : batches[b]) EXPECT_EQ(match.filepath, file) << "one file per call";
+        const size_t index = walkIndex.at(file);
+        if (b > 0) {
+            EXPECT_GT(index, lastIndex) << file << " came out of walk order";
+        }
+        lastIndex = index;
+        // Within a file, rule order.
+        EXPECT_EQ(batches[b].front().identifier, "Marker");
+        if (batches[b].size() == 2) {
+            EXPECT_EQ(batches[b].back().identifier, "Second");
+        }
+        joined.insert(joined.end(), batches[b].begin(), batches[b].end());
+    }
+    EXPECT_EQ(batches.size(), static_cast<size_t>(fileCount / 3));
+    EXPECT_EQ(answered.size(), static_cast<size_t>(fileCount / 3 + fileCount / 6));
+    EXPECT_TRUE(joined == answered) << "the calls do not add up to the answered list";
+    std::vector<std::string> errors;
+    std::vector<std::string> warnings;
+    messages.appendTo(errors, warnings);
+    EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
 // Another process cutting files short and growing them again while several workers scan them (a

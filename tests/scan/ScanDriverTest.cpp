@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
@@ -30,6 +31,7 @@ using test::TempDir;
 
 const std::string progressNote = name(TarnwickNotificationNames::scanUpdateFileCountNotification);
 const std::string countNote = name(TarnwickNotificationNames::yaraScanCountUpdateNotification);
+const std::string matchesNote = name(TarnwickNotificationNames::scanUpdateMatchesNotification);
 constexpr const char* markerRule = "rule Marker { strings: $a = \"TARNWICK-MARKER\" condition: $a }\n";
 
 void writeTree(const TempDir& dir, const std::string& folder, int files) {
@@ -143,19 +145,30 @@ public:
     std::vector<RuleMatch> simpleScanDirAtPath(const std::string& path, const RuleFiles& ruleFiles,
                                                const std::vector<std::string>* ruleStrings, int timeout, bool fastMode,
                                                std::vector<std::string>&, std::vector<std::string>&,
-                                               const FileCallback& callback) override {
+                                               const FileCallback& callback, const MatchCallback& onMatches) override {
         given = {ruleFiles, ruleStrings != nullptr, timeout, fastMode};
         std::vector<RuleMatch> found;
+        std::optional<YaraScan> stale;
         for (int i = 1; i <= 150; ++i) {
-            if (i == 50) history_.stopScan(history_.scans().at(0));
+            // The panel's copy, taken before any match was found, is the one it stops.
+            if (i == 1) stale = history_.scans().at(0);
+            if (i == 50) {
+                history_.stopScan(*stale);
+                heldAfterStop = history_.matches(stale->uid, 0);
+            }
             const std::string file = path + "/f" + std::to_string(i);
-            if (i % 40 == 0) found.push_back({"Marker", file, "rules.yar"});
+            if (i % 40 == 0) {
+                found.push_back({"Marker", file, "rules.yar"});
+                onMatches({found.back()});
+            }
             ++called;
             if (!callback(file)) break;
         }
         return found;
     }
     int called = 0;
+    // The running record's matches just after the stop.
+    std::vector<RuleMatch> heldAfterStop;
     struct Arguments {
         RuleFiles ruleFiles;
         bool ruleStrings = true;
@@ -170,7 +183,7 @@ private:
 TEST_F(ScanDriver, AStopBeforeTheHundredthFileEndsTheScanThere) {
     const std::string ruleFile = addRuleFile("rule A { condition: true }\n");
     StoppingEngine stopping(history);
-    NotificationRecorder recorder({progressNote});
+    NotificationRecorder recorder({progressNote, matchesNote});
     YaraScans(model, history, 1234).dirScan("/tree", stopping);
     test::drainMainQueue();
 
@@ -178,8 +191,16 @@ TEST_F(ScanDriver, AStopBeforeTheHundredthFileEndsTheScanThere) {
     const YaraScan scan = onlyScan();
     EXPECT_EQ(scan.fileCount, 100);
     EXPECT_EQ(scan.scanStatus, ScanStatusValues::complete);
-    EXPECT_EQ(scan.matches,
-              (std::vector<RuleMatch>{{"Marker", "/tree/f40", "rules.yar"}, {"Marker", "/tree/f80", "rules.yar"}}));
+    const std::vector<RuleMatch> found{{"Marker", "/tree/f40", "rules.yar"}, {"Marker", "/tree/f80", "rules.yar"}};
+    EXPECT_EQ(scan.matches, found);
+    // The first match reached the running record as it was handed out, and a stop sent from a
+    // copy older than it kept it there; later ones may wait for the finished record.
+    EXPECT_EQ(stopping.heldAfterStop, std::vector<RuleMatch>{found[0]});
+    const std::vector<int64_t> announced = recorder.integers(matchesNote, "matchCount");
+    ASSERT_FALSE(announced.empty());
+    EXPECT_EQ(announced.front(), 1);
+    EXPECT_TRUE(std::is_sorted(announced.begin(), announced.end()) && announced.back() <= 2);
+    EXPECT_EQ(recorder.integers(matchesNote, "uid"), std::vector<int64_t>(announced.size(), scan.uid));
     // A stopped scan says so: its record must not read as a clean scan of the whole tree.
     EXPECT_EQ(scan.errors, (std::vector<std::string>{"Stopped on request: 100 files scanned, the rest of /tree not"}));
     EXPECT_EQ(recorder.integers(progressNote, "fileCount"), (std::vector<int64_t>{100}));
@@ -197,7 +218,7 @@ public:
     }
     std::vector<RuleMatch> simpleScanDirAtPath(const std::string&, const RuleFiles&, const std::vector<std::string>*,
                                                int, bool, std::vector<std::string>&, std::vector<std::string>&,
-                                               const FileCallback& callback) override {
+                                               const FileCallback& callback, const MatchCallback&) override {
         callback("/tree/first");
         throw std::bad_alloc();
     }

@@ -95,9 +95,11 @@ TEST_F(History, AFinishedScanIsNeverOverwritten) {
     NotificationRecorder recorder({scanNote});
     model.stopScan(scan);    // the panel's stale copy, status running
     model.finishScan(scan);  // a second finish changes nothing stored either
+    model.appendMatches(scan.uid, {{"Late", "/target/x", "/rules.yar"}});  // nor do matches handed out late
     const YaraScan& after = stored(scan.uid);
     EXPECT_EQ(after.scanStatus, ScanStatusValues::complete);
     EXPECT_EQ(after.scanEndTime, endTime);
+    EXPECT_TRUE(after.matches.empty());
     test::drainMainQueue();
     EXPECT_EQ(recorder.count(scanNote), 0u);
 }
@@ -144,7 +146,7 @@ TEST(ScanTable, CellsFollowTheRecord) {
     EXPECT_EQ(cell(scanColumns::resultImage), (ScanTableCell{Kind::image, "empty_dot"}));
     EXPECT_EQ(cell(scanColumns::startTime), (ScanTableCell{Kind::text, "2024-03-05 13:04:05"}));
     EXPECT_EQ(cell(scanColumns::endTime), (ScanTableCell{Kind::text, ""}));
-    EXPECT_EQ(cell(scanColumns::hitCount), (ScanTableCell{Kind::text, ""}));
+    EXPECT_EQ(cell(scanColumns::hitCount), (ScanTableCell{Kind::text, "0"})) << "the matches found so far";
     EXPECT_EQ(cell(scanColumns::fileCount), (ScanTableCell{Kind::text, "1234"}));
     EXPECT_EQ(cell(scanColumns::target), (ScanTableCell{Kind::text, "/Volumes/Mac HD/Users"}));
 

@@ -2,8 +2,8 @@
 // "fixture": the active-scan count, live file counts during a directory scan, the stop button,
 // the target chooser and drops, export of a scan, a scan that did not run whole, revealing a
 // match, folding the rule-files pane (by the toggle, and by itself when the panel is narrow), a
-// refused target, the new scan selected, sorting, filtering and copying matches, and why a match
-// matched.
+// refused target, the new scan selected, its matches shown as they are found, sorting, filtering
+// and copying matches, and why a match matched.
 #include "app/TarnwickModel.h"
 #include "models/NotificationNames.h"
 #include "platform/NotificationCenter.h"
@@ -47,6 +47,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -233,15 +234,18 @@ private slots:
         QCOMPARE(done.fileCount, int64_t(fileCount));
         QCOMPARE(done.matches.size(), matchCount_);
 
-        // Progress came as single-cell changes of the file-count column of the scan's row.
+        // Progress came as single-cell changes of the scan's row: its file count, and its hit
+        // count as matches were found.
         const int row = *scansModel()->rowOfUid(done.uid);
         QVERIFY2(!changes.empty(), "no progress reached the table");
-        for (const auto& [from, to] : changes) {
+        for (size_t i = 0; i < changes.size(); ++i) {
+            const auto& [from, to] = changes[i];
             QCOMPARE(from, to);
             QCOMPARE(from.row(), row);
-            QCOMPARE(from.column(), ScansTableModel::fileCountColumn);
+            QVERIFY(from.column() == ScansTableModel::fileCountColumn || from.column() == ScansTableModel::hitCountColumn);
+            if (from.column() == ScansTableModel::fileCountColumn) QCOMPARE(countsShown[int(i)].toInt() % 100, 0);
+            if (from.column() == ScansTableModel::hitCountColumn) QVERIFY(countsShown[int(i)].toInt() <= int(matchCount_));
         }
-        for (const QString& shown : countsShown) QCOMPARE(shown.toInt() % 100, 0);
         // The table was rebuilt only for the scan's own record changes, never for progress.
         QCOMPARE(resets, scanUpdates);
         QVERIFY(scanUpdates <= 3);
@@ -761,6 +765,84 @@ private slots:
             QVERIFY2(match["strings"] == expected, match.dump().c_str());
         }
         QVERIFY(sawZulu);
+    }
+
+    // A large tree with matches all through it: the first rows show while the scan runs, under
+    // the order, filter and selection the user chose, and are never reset; at the end the table
+    // holds exactly the record's matches.
+    void aRunningScansMatchesShowAsTheyCome() {
+        constexpr int fileCount = 4000;
+        for (int i = 0; i < fileCount; ++i) {
+            const std::string folder = "live/d" + std::to_string(i % 10) + "/";
+            if (i % 40 == 3)
+                files_->write(folder + (i % 80 == 3 ? "keep-" : "drop-") + std::to_string(i) + ".txt", "fixture " + std::to_string(i));
+            else
+                files_->write(folder + "f" + std::to_string(i) + ".txt", "plain " + std::to_string(i));
+        }
+        MatchesTable* table = bottom()->matchesTable();
+        QAbstractItemModel* shown = table->model();
+        table->sortByColumn(MatchesTableModel::filePathColumn, Qt::DescendingOrder);
+        bottom()->matchFilterField()->setText(QStringLiteral("keep"));
+
+        int resets = 0;
+        std::optional<bool> runningAtFirstRows;
+        std::optional<int> hitsAtFirstRows;
+        QString chosen;  // the file of the row the user selected then
+        QObject hearing;  // the handlers below stop with it
+        connect(table->matchesModel(), &QAbstractItemModel::modelReset, &hearing, [&] { ++resets; });
+        connect(table->matchesModel(), &QAbstractItemModel::rowsInserted, &hearing, [&] {
+            if (runningAtFirstRows) return;
+            const std::optional<YaraScan>& scan = bottom()->selectedScan();
+            runningAtFirstRows = scan && scan->scanStatus == ScanStatusValues::running;
+            resets = 0;
+            if (const std::optional<int> row = scan ? scansModel()->rowOfUid(scan->uid) : std::nullopt)
+                hitsAtFirstRows = scansModel()->index(*row, ScansTableModel::hitCountColumn).data().toInt();
+        });
+        // The user picks the first row shown, while more may come.
+        connect(shown, &QAbstractItemModel::rowsInserted, &hearing, [&] {
+            if (!chosen.isEmpty()) return;
+            const QModelIndex first = shown->index(0, MatchesTableModel::filePathColumn);
+            chosen = first.data().toString();
+            table->selectionModel()->setCurrentIndex(first, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        });
+
+        const size_t before = sharedModel()._scanHistory.scans().size();
+        left()->scanTargetTextField()->setText(qpath(files_->path() / "live"));
+        QTest::mouseClick(left()->scanButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(runningAtFirstRows.has_value(), 60000);
+        QVERIFY2(*runningAtFirstRows, "the first matches showed only once the scan had ended");
+        // The scans table counted them too.
+        QVERIFY(hitsAtFirstRows && *hitsAtFirstRows > 0);
+        std::optional<YaraScan> scanned;
+        waitForNewScan(before, scanned);
+        QVERIFY(scanned);
+        QVERIFY(chosen.contains(QStringLiteral("keep-")));
+        QTRY_VERIFY(bottom()->selectedScan()->scanStatus == ScanStatusValues::complete);
+
+        // Exactly the record's matches, in its order, none reset away.
+        const YaraScan record = *storedScan(scanned->uid);
+        QCOMPARE(record.matches.size(), size_t(fileCount / 40));
+        QVERIFY(bottom()->selectedScan()->matches == record.matches);
+        QCOMPARE(resets, 0);
+        // Shown as the user asked: the "keep" files alone, by file, last first, and the row chosen
+        // while the scan ran still selected.
+        QStringList expected;
+        for (const RuleMatch& match : record.matches)
+            if (match.filepath.find("keep") != std::string::npos) expected << QString::fromStdString(match.filepath);
+        std::sort(expected.begin(), expected.end(), [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) > 0; });
+        QStringList files;
+        for (int row = 0; row < shown->rowCount(); ++row) files << shown->index(row, MatchesTableModel::filePathColumn).data().toString();
+        QCOMPARE(files, expected);
+        const QModelIndexList selected = table->selectionModel()->selectedRows(MatchesTableModel::filePathColumn);
+        QCOMPARE(selected.size(), 1);
+        QCOMPARE(selected.first().data().toString(), chosen);
+        QCOMPARE(table->horizontalHeader()->sortIndicatorSection(), MatchesTableModel::filePathColumn);
+        QCOMPARE(bottom()->matchFilterField()->text(), QStringLiteral("keep"));
+        QVERIFY2(bottom()->matchesSummaryTextField()->text().startsWith(QStringLiteral("%1 of %2 matches").arg(expected.size()).arg(record.matches.size())),
+                 qPrintable(bottom()->matchesSummaryTextField()->text()));
+
+        bottom()->matchFilterField()->clear();
+        table->sortByColumn(-1, Qt::AscendingOrder);
     }
 
     void everyDotSaysWhatItMeans() {

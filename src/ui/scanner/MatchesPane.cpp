@@ -141,25 +141,36 @@ MatchesPane::~MatchesPane() = default;
 
 QFileDialog* MatchesPane::exportChooser() const { return exportChooser_; }
 
+const std::optional<YaraScan>& MatchesPane::selectedScan() const { return matchesTable_->matchesModel()->scan(); }
+
 void MatchesPane::showScan(qint64 uid) {
     std::optional<YaraScan> scan = history_.scan(uid);
     if (!scan) {
         TW_LOG_INFO("No scan " + std::to_string(uid));
         return;
     }
-    selected_scan = std::move(scan);
+    matchesTable_->matchesModel()->setScan(std::move(scan));
     showSelectedScan();
 }
 
+void MatchesPane::showNewMatches(qint64 uid, qint64 matchCount) {
+    const std::optional<YaraScan>& shown = selectedScan();
+    if (!shown || shown->uid != uid || shown->scanStatus == ScanStatusValues::complete) return;
+    const size_t have = shown->matches.size();
+    if (matchCount <= static_cast<qint64>(have)) return;
+    matchesTable_->matchesModel()->appendMatches(history_.matches(uid, have));
+    showSummary();
+}
+
 void MatchesPane::showSelectedScan() {
-    matchesTable_->matchesModel()->setScan(selected_scan);
-    if (!selected_scan) {
+    const std::optional<YaraScan>& selected = selectedScan();
+    if (!selected) {
         matchesSummaryTextField_->setText(tr("Select a scan to see its matches"));
         scanErrorsBox_->hide();
         exportButton_->setEnabled(false);
         return;
     }
-    const YaraScan& scan = *selected_scan;
+    const YaraScan& scan = *selected;
     showSummary();
 
     if (scan.errors.empty() && scan.skippedCount == 0) {
@@ -174,19 +185,27 @@ void MatchesPane::showSelectedScan() {
         scanErrorsTextField_->setText(lines.join(QLatin1Char('\n')));
         scanErrorsBox_->show();
     }
-    // A running scan has no matches yet: its record is exported once it is complete.
+    // A running scan's record is exported once it is complete, with all its matches.
     exportButton_->setEnabled(scan.scanStatus == ScanStatusValues::complete);
 }
 
 void MatchesPane::showSummary() {
-    if (!selected_scan) return;
-    const YaraScan& scan = *selected_scan;
+    const std::optional<YaraScan>& selected = selectedScan();
+    if (!selected) return;
+    const YaraScan& scan = *selected;
     const QString target = QFile::decodeName(QByteArray::fromStdString(scan.scanTarget));
     const int shown = matchesTable_->shownModel()->rowCount();
     QString summary;
-    if (scan.scanStatus != ScanStatusValues::complete)
-        summary = tr("Scanning %1").arg(target);
-    else if (!matchFilterField_->text().isEmpty())
+    if (scan.scanStatus != ScanStatusValues::complete) {
+        if (scan.matches.empty())
+            summary = tr("Scanning %1").arg(target);
+        else if (!matchFilterField_->text().isEmpty())
+            summary = tr("%1 of %2 matches so far in %3").arg(shown).arg(scan.matches.size()).arg(target);
+        else if (scan.matches.size() == 1)
+            summary = tr("1 match so far in %1").arg(target);
+        else
+            summary = tr("%1 matches so far in %2").arg(scan.matches.size()).arg(target);
+    } else if (!matchFilterField_->text().isEmpty())
         summary = tr("%1 of %2 matches in %3").arg(shown).arg(scan.matches.size()).arg(target);
     else if (scan.matches.size() == 1)
         summary = tr("1 match in %1").arg(target);
@@ -197,7 +216,8 @@ void MatchesPane::showSummary() {
 }
 
 void MatchesPane::exportButtonClick() {
-    if (!selected_scan || selected_scan->scanStatus != ScanStatusValues::complete) return;
+    const std::optional<YaraScan>& selected = selectedScan();
+    if (!selected || selected->scanStatus != ScanStatusValues::complete) return;
     if (exportChooser_) {
         exportChooser_->raise();
         exportChooser_->activateWindow();
@@ -205,10 +225,10 @@ void MatchesPane::exportButtonClick() {
     }
     if (exportDirectory_.isEmpty()) exportDirectory_ = QStandardPaths::writableLocation(QStandardPaths::HomeLocation);
     auto* dialog =
-        new ScanExportDialog(exportDirectory_, QStringLiteral("scan-%1.json").arg(selected_scan->uid), window());
+        new ScanExportDialog(exportDirectory_, QStringLiteral("scan-%1.json").arg(selected->uid), window());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     // The scan chosen when the dialog opened is the one exported, whatever is selected meanwhile.
-    connect(dialog, &QFileDialog::fileSelected, this, [this, dialog, scan = *selected_scan](const QString& path) {
+    connect(dialog, &QFileDialog::fileSelected, this, [this, dialog, scan = *selected](const QString& path) {
         writeExport(scan, path, exportFormatFor(path, dialog->filterFormat()));
     });
     exportChooser_ = dialog;

@@ -2,7 +2,9 @@
 // The lower half of the scanner: the matches of the selected scan, the reasons it did not run
 // whole above them when it has any, a filter over them, why the selected one matched under them,
 // and the export of its record as JSON or CSV through a save dialog. It shows the record of the
-// scan it was last asked to show, as the history has it then.
+// scan it was last asked to show, as the history has it then, and the matches that scan finds
+// after that while it runs, added as rows below the others (the order, filter and selection the
+// user chose stay).
 #include "scan/YaraScan.h"
 #include "ui/scanner/ScanExport.h"
 
@@ -36,8 +38,12 @@ public:
 
     // Shows the scan with this uid as the history has it now; nothing for a uid it does not know.
     void showScan(qint64 uid);
+    // The running scan with this uid holds `matchCount` matches now: when it is the one shown, the
+    // ones not shown yet are added.
+    void showNewMatches(qint64 uid, qint64 matchCount);
 
-    const std::optional<YaraScan>& selectedScan() const { return selected_scan; }
+    // The record shown (the matches table's), with the matches found since it was read.
+    const std::optional<YaraScan>& selectedScan() const;
     MatchesTable* matchesTable() const { return matchesTable_; }
     MatchDetail* matchDetail() const { return matchDetail_; }
     FlatButton* exportButton() const { return exportButton_; }
@@ -62,7 +68,6 @@ private:
     void showMessage(const QString& text, const QString& path, bool failure);
 
     const ScanHistory& history_;
-    std::optional<YaraScan> selected_scan;
     ColorBox* titleBox_;
     QLabel* matchesSummaryTextField_;
     QLabel* exportMessageTextField_;

@@ -2,6 +2,9 @@
 
 #include <QStringList>
 
+#include <algorithm>
+#include <iterator>
+
 namespace tarnwick::ui {
 
 MatchesTableModel::MatchesTableModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -43,9 +46,33 @@ QVariant MatchesTableModel::headerData(int section, Qt::Orientation orientation,
 }
 
 void MatchesTableModel::setScan(std::optional<YaraScan> scan) {
-    beginResetModel();
+    const bool grows = yara_scan && scan && scan->uid == yara_scan->uid &&
+                       scan->matches.size() >= yara_scan->matches.size() &&
+                       std::equal(yara_scan->matches.begin(), yara_scan->matches.end(), scan->matches.begin());
+    if (!grows) {
+        beginResetModel();
+        yara_scan = std::move(scan);
+        endResetModel();
+        return;
+    }
+    const int shown = rowCount();
+    const int now = static_cast<int>(scan->matches.size());
+    if (now == shown) {
+        yara_scan = std::move(scan);
+        return;
+    }
+    beginInsertRows({}, shown, now - 1);
     yara_scan = std::move(scan);
-    endResetModel();
+    endInsertRows();
+}
+
+void MatchesTableModel::appendMatches(std::vector<RuleMatch> matches) {
+    if (!yara_scan || matches.empty()) return;
+    const int shown = rowCount();
+    beginInsertRows({}, shown, shown + static_cast<int>(matches.size()) - 1);
+    yara_scan->matches.insert(yara_scan->matches.end(), std::make_move_iterator(matches.begin()),
+                              std::make_move_iterator(matches.end()));
+    endInsertRows();
 }
 
 }  // namespace tarnwick::ui

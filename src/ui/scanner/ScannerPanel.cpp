@@ -123,6 +123,7 @@ ScannerPanel::ScannerPanel(YaraScans& scanner, ScanHistory& history, YaraModel& 
     layout->addWidget(files_);
 
     connect(scansTable_, &ScansTable::scanSelected, matches_, &MatchesPane::showScan);
+    connect(&events, &CoreEvents::scanMatchesFound, matches_, &MatchesPane::showNewMatches);
     connect(scansTable_, &ScansTable::scanSelected, this, &ScannerPanel::scanSelected);
     // The scans table has read the history again by now (it hears first): the selected scan's
     // record there may have moved on, which changes what Stop may do.

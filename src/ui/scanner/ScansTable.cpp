@@ -44,6 +44,7 @@ ScansTable::ScansTable(const ScanHistory& history, CoreEvents& events, QWidget* 
 
     connect(&events, &CoreEvents::scansUpdated, this, &ScansTable::reload);
     connect(&events, &CoreEvents::scanProgress, model_, &ScansTableModel::updateFileCount);
+    connect(&events, &CoreEvents::scanMatchesFound, model_, &ScansTableModel::updateMatchCount);
     reload();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The scans table: one row per scan of this run, drawn by the result-image and text delegates. It
-// follows the scan history by itself: a new snapshot when the scans change, the live file count of
-// a running scan cell by cell. A row the user selects is announced through `scanSelected`;
+// follows the scan history by itself: a new snapshot when the scans change, the live file and
+// match counts of a running scan cell by cell. A row the user selects is announced through `scanSelected`;
 // clearing the selection announces nothing. A refresh keeps the selection on the same scan and
 // announces it again when its record moved on (stopped, finished), so the views showing it follow.
 #include "scan/YaraScan.h"

@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace tarnwick::ui {
 
 ScansTableModel::ScansTableModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -56,6 +58,7 @@ QVariant ScansTableModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole: {
+        if (index.column() == hitCountColumn) return QString::number(matchCount(static_cast<size_t>(index.row())));
         const std::optional<ScanTableCell> cell = scanTableCell(scan, column);
         if (!cell) return {};
         if (cell->kind == ScanTableCell::Kind::image) return scanResultText(cell->value);
@@ -96,7 +99,16 @@ QVariant ScansTableModel::headerData(int section, Qt::Orientation orientation, i
 void ScansTableModel::setScans(std::vector<YaraScan> scans) {
     beginResetModel();
     yara_scans = std::move(scans);
+    // The new snapshot holds every match announced so far.
+    liveMatchCounts_.clear();
     endResetModel();
+}
+
+int64_t ScansTableModel::matchCount(size_t row) const {
+    const YaraScan& scan = yara_scans[row];
+    const auto live = liveMatchCounts_.find(scan.uid);
+    const auto stored = static_cast<int64_t>(scan.matches.size());
+    return live == liveMatchCounts_.end() ? stored : std::max(stored, live->second);
 }
 
 std::optional<int> ScansTableModel::rowOfUid(int64_t uid) const {
@@ -112,6 +124,18 @@ bool ScansTableModel::updateFileCount(int64_t uid, int64_t fileCount) {
     if (scan.scanStatus == ScanStatusValues::complete || fileCount <= scan.fileCount) return false;
     scan.fileCount = fileCount;
     const QModelIndex cell = index(*row, fileCountColumn);
+    emit dataChanged(cell, cell, {Qt::DisplayRole, Qt::AccessibleTextRole});
+    return true;
+}
+
+bool ScansTableModel::updateMatchCount(int64_t uid, int64_t matchCount) {
+    const std::optional<int> row = rowOfUid(uid);
+    if (!row) return false;
+    const YaraScan& scan = yara_scans[static_cast<size_t>(*row)];
+    if (scan.scanStatus == ScanStatusValues::complete || matchCount <= this->matchCount(static_cast<size_t>(*row)))
+        return false;
+    liveMatchCounts_[uid] = matchCount;
+    const QModelIndex cell = index(*row, hitCountColumn);
     emit dataChanged(cell, cell, {Qt::DisplayRole, Qt::AccessibleTextRole});
     return true;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The scans of this run as a table model: one row per scan record, earliest start first, in the
 // columns result, hits, files, started, ended and target. It holds one snapshot of the scan
-// history; a refresh swaps it in one reset, and the live file count of a running scan changes
-// that one cell alone.
+// history; a refresh swaps it in one reset, and the live file and match counts of a running scan
+// change their one cell alone.
 //
 // Qt::DisplayRole gives each cell's plain text (the result as words); `ImageNameRole` names the
 // result image the delegate paints.
@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace tarnwick::ui {
@@ -24,6 +25,8 @@ public:
     enum Role { ImageNameRole = Qt::UserRole + 1 };
     // The file-count column; its cell is the one a progress notice changes.
     static constexpr int fileCountColumn = 2;
+    // The hit-count column; its cell is the one the matches of a running scan change.
+    static constexpr int hitCountColumn = 1;
     static constexpr int resultImageColumn = 0;
     static constexpr int targetColumn = 5;
 
@@ -47,9 +50,16 @@ public:
     // finished scan (its final count is in the record) and counts lower than the one shown (a
     // notice that arrived late) change nothing. Answers whether the cell changed.
     bool updateFileCount(int64_t uid, int64_t fileCount);
+    // A running scan's new number of matches: redraws its hit-count cell, on the same terms.
+    bool updateMatchCount(int64_t uid, int64_t matchCount);
 
 private:
+    // The matches the row's scan has now: the snapshot's, or more when a notice said so.
+    int64_t matchCount(size_t row) const;
+
     std::vector<YaraScan> yara_scans;
+    // Running scans' match counts heard since the snapshot, by uid.
+    std::unordered_map<int64_t, int64_t> liveMatchCounts_;
 };
 
 // Words for a result image, what a screen reader says and copying takes.
