@@ -1,5 +1,7 @@
 #include "engine/RulesScanner.h"
 
+#include "engine/MappedFile.h"
+
 #include <yara.h>
 
 #include <sys/stat.h>
@@ -20,7 +22,7 @@ struct ScanTarget {
     const CompiledRules* rules;
     const std::string* path;
     std::vector<RuleMatch>* matches;
-    ScanMessages* messages;
+    std::vector<std::string>* warnings;     // told once the scan stands
     std::vector<size_t>* orders = nullptr;  // with classes: each match's place in the whole rules
     bool keepStrings = true;
 };
@@ -64,8 +66,8 @@ int onScanMessage(YR_SCAN_CONTEXT* context, int message, void* data, void* user)
         if (target->orders) target->orders->push_back(target->rules->classes()->orderOf(rule->ns->name, rule->identifier));
     } else if (message == CALLBACK_MSG_TOO_MANY_MATCHES) {
         const auto* string = static_cast<const YR_STRING*>(data);
-        target->messages->warning(*target->path + ": too many matches of string " + string->identifier +
-                                  "; later ones are not counted");
+        target->warnings->push_back(*target->path + ": too many matches of string " + string->identifier +
+                                    "; later ones are not counted");
     }
     return CALLBACK_CONTINUE;
 }
@@ -104,6 +106,7 @@ RulesScanner::RulesScanner(std::shared_ptr<const CompiledRules> rules, int timeo
                            ScanMessages& messages)
     : rules_(std::move(rules)), messages_(messages) {
     if (!rules_ || !rules_->usable()) return;
+    MappedFile::prepare();  // before this scanner's first scan
     std::vector<YR_RULES*> sets;
     if (const RuleClasses* classes = rules_->classes()) {
         for (const RuleClass& c : classes->classes()) sets.push_back(c.rules);
@@ -153,13 +156,58 @@ bool RulesScanner::reserve(size_t size, size_t keep, const std::string& path, Sc
     return true;
 }
 
-void RulesScanner::scanBuffer(YR_SCAN_CONTEXT* scanner, size_t length, const std::string& path,
-                              std::vector<RuleMatch>& matches, std::vector<size_t>* orders,
-                              ScanMessages::Level failure) {
-    ScanTarget target{rules_.get(), &path, &matches, &messages_, orders, keepStrings.load(std::memory_order_relaxed)};
+int RulesScanner::scanBytes(YR_SCAN_CONTEXT* scanner, const unsigned char* data, size_t length,
+                            const std::string& path, std::vector<RuleMatch>& matches, std::vector<size_t>* orders,
+                            std::vector<std::string>& warnings) {
+    ScanTarget target{rules_.get(), &path, &matches, &warnings, orders, keepStrings.load(std::memory_order_relaxed)};
     yr_scanner_set_callback(scanner, onScanMessage, &target);
-    const int result = yr_scanner_scan_mem(scanner, buffer_.get(), length);
-    if (result != ERROR_SUCCESS) messages_.add(failure, path + ": " + describeScanError(result));
+    return yr_scanner_scan_mem(scanner, data, length);
+}
+
+int RulesScanner::scanAll(const std::vector<size_t>& applicable, const unsigned char* data, size_t length,
+                          const std::string& path, std::vector<RuleMatch>& matches, std::vector<std::string>& warnings,
+                          std::string& failed) {
+    if (!rules_->classes()) {
+        const int result = scanBytes(scanner_, data, length, path, matches, nullptr, warnings);
+        if (result != ERROR_SUCCESS) failed = path + ": " + describeScanError(result);
+        return result;
+    }
+    // Each class reports in its own order; a rule compiled into two classes (one that a rule of
+    // the other uses) matches in both and is reported once.
+    std::vector<RuleMatch> found;
+    std::vector<size_t> orders;
+    int worst = ERROR_SUCCESS;
+    for (size_t i : applicable) {
+        const int result = scanBytes(classScanners_[i], data, length, path, found, &orders, warnings);
+        if (result == ERROR_SUCCESS) continue;
+        if (failed.empty()) failed = path + ": " + describeScanError(result);
+        worst = result;
+        if (result == ERROR_COULD_NOT_MAP_FILE) break;  // the bytes are gone for the other classes too
+    }
+    std::vector<size_t> byOrder(found.size());
+    for (size_t i = 0; i < byOrder.size(); ++i) byOrder[i] = i;
+    std::stable_sort(byOrder.begin(), byOrder.end(), [&](size_t a, size_t b) { return orders[a] < orders[b]; });
+    for (size_t k = 0; k < byOrder.size(); ++k)
+        if (k == 0 || orders[byOrder[k]] != orders[byOrder[k - 1]]) matches.push_back(std::move(found[byOrder[k]]));
+    return worst;
+}
+
+bool RulesScanner::scanMapped(int fd, size_t size, const std::vector<size_t>& applicable, const std::string& path,
+                              std::vector<RuleMatch>& matches, ScanMessages::Level failure) {
+    const MappedFile file(fd, size);
+    if (!file.mapped()) return false;
+    std::vector<RuleMatch> found;
+    std::vector<std::string> warnings;
+    std::string failed;
+    file.beginReading();
+    const int result = scanAll(applicable, file.data(), size, path, found, warnings, failed);
+    // A page lost under the scan (the file cut short meanwhile) read as zeros, or libyara caught
+    // its fault and gave up: either way the file is read again and scanned as far as it goes.
+    if (file.endReading() || result == ERROR_COULD_NOT_MAP_FILE) return false;
+    for (const std::string& warning : warnings) messages_.warning(warning);
+    if (!failed.empty()) messages_.add(failure, failed);
+    matches.insert(matches.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
+    return true;
 }
 
 void RulesScanner::scan(int fd, const std::string& path, std::vector<RuleMatch>& matches,
@@ -192,6 +240,8 @@ void RulesScanner::scan(int fd, const std::string& path, std::vector<RuleMatch>&
         if (applicable.empty()) return;  // no rule can match: the rest is never read
     }
 
+    if (size >= mappedFrom && scanMapped(fd, size, applicable, path, matches, failure)) return;
+
     if (!reserve(size, read, path, failure)) return;
     if (read == headLength && read < size) {  // a head cut short has been read to the file's end
         const ssize_t length = readFile(fd, buffer_.get() + read, size - read, read);
@@ -203,20 +253,11 @@ void RulesScanner::scan(int fd, const std::string& path, std::vector<RuleMatch>&
     }
     if (read < size) messages_.error(cutShortError(path, read, size));
 
-    if (!classes) {
-        scanBuffer(scanner_, read, path, matches, nullptr, failure);
-    } else {
-        // Each class reports in its own order; a rule compiled into two classes (one that a rule
-        // of the other uses) matches in both and is reported once.
-        std::vector<RuleMatch> found;
-        std::vector<size_t> orders;
-        for (size_t i : applicable) scanBuffer(classScanners_[i], read, path, found, &orders, failure);
-        std::vector<size_t> byOrder(found.size());
-        for (size_t i = 0; i < byOrder.size(); ++i) byOrder[i] = i;
-        std::stable_sort(byOrder.begin(), byOrder.end(), [&](size_t a, size_t b) { return orders[a] < orders[b]; });
-        for (size_t k = 0; k < byOrder.size(); ++k)
-            if (k == 0 || orders[byOrder[k]] != orders[byOrder[k - 1]]) matches.push_back(std::move(found[byOrder[k]]));
-    }
+    std::vector<std::string> warnings;
+    std::string failed;
+    scanAll(applicable, buffer_.get(), read, path, matches, warnings, failed);
+    for (const std::string& warning : warnings) messages_.warning(warning);
+    if (!failed.empty()) messages_.add(failure, failed);
     if (capacity_ > keptBuffer) {
         buffer_.reset();
         capacity_ = 0;

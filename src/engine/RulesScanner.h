@@ -2,10 +2,11 @@
 // Scans open files with compiled rules. A scanner keeps libyara's per-scan state and a read
 // buffer, so each thread that scans has one of its own and uses it for file after file.
 //
-// Every file is read into the buffer and scanned there, never mapped: a mapped file that another
-// process cuts short faults on the pages it lost (SIGBUS), and libyara catches that fault for one
-// scanning thread only, so with several workers it would end the process. What was read is what
-// is scanned, whatever happens to the file meanwhile.
+// A small file is read into the buffer and scanned there; a larger one is mapped and scanned in
+// place, which spares copying it and faulting in a fresh buffer for it. A mapped file that another
+// process cuts short faults on the pages it lost (SIGBUS); libyara catches that fault on the
+// thread that scans and gives up on the file, which is then read into the buffer and scanned as
+// far as it could be read, as a file cut short while it was read is.
 //
 // Rules split into classes (see RuleClasses) are scanned class by class: the file's first bytes
 // are read first, and only when a class's guard holds for them and the size is the rest read
@@ -48,6 +49,8 @@ public:
     // The buffer is kept for the next file up to this size; one read for a larger file is given
     // back once it has been scanned.
     static constexpr size_t keptBuffer = 16 << 20;
+    // Files of this size and more are mapped rather than read.
+    static constexpr size_t mappedFrom = 64 << 10;
 
     // The error of a file cut short while it was read.
     static std::string cutShortError(const std::string& path, size_t read, size_t size);
@@ -56,9 +59,17 @@ private:
     // Makes sure the buffer holds `size` bytes (at least one), keeping its first `keep`; false with
     // a message when it cannot.
     bool reserve(size_t size, size_t keep, const std::string& path, ScanMessages::Level failure);
-    // Scans the first `length` bytes of the buffer with one scanner.
-    void scanBuffer(YR_SCAN_CONTEXT* scanner, size_t length, const std::string& path, std::vector<RuleMatch>& matches,
-                    std::vector<size_t>* orders, ScanMessages::Level failure);
+    // Scans `length` bytes with one scanner; answers libyara's result.
+    int scanBytes(YR_SCAN_CONTEXT* scanner, const unsigned char* data, size_t length, const std::string& path,
+                  std::vector<RuleMatch>& matches, std::vector<size_t>* orders, std::vector<std::string>& warnings);
+    // Scans `length` bytes with the whole rules or with the `applicable` classes, matches in the
+    // order of the whole rules; answers the last failure's result, and its message in `failed`.
+    int scanAll(const std::vector<size_t>& applicable, const unsigned char* data, size_t length, const std::string& path,
+                std::vector<RuleMatch>& matches, std::vector<std::string>& warnings, std::string& failed);
+    // Maps the file's `size` bytes and scans them; false, with nothing reported, when it could not
+    // be mapped or lost pages while it was scanned.
+    bool scanMapped(int fd, size_t size, const std::vector<size_t>& applicable, const std::string& path,
+                    std::vector<RuleMatch>& matches, ScanMessages::Level failure);
 
     std::shared_ptr<const CompiledRules> rules_;
     ScanMessages& messages_;

@@ -237,10 +237,10 @@ TEST(ScanThreads, MatchesComeOutInWalkOrderAsFilesFinish) {
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
-// Another process cutting files short and growing them again while several workers scan them (a
-// mapped file would fault on the pages it lost, which libyara catches for one thread only): every
-// scan ends, each file matches on the marker in its first bytes, which never go away, and the
-// only errors name files that changed while they were read.
+// Another process cutting files short and growing them again while several workers scan them
+// (the files are mapped, and fault on the pages they lose; libyara alone would not catch that on
+// every thread): every scan ends, each file matches on the marker in its first bytes, which never
+// go away, and the only errors name files that changed while they were read.
 TEST(ScanThreads, FilesCutShortWhileWorkersScanThemNeverEndTheProcess) {
     TempDir dir;
     constexpr int fileCount = 24;

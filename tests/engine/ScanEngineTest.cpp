@@ -141,9 +141,10 @@ TEST(ScanEngine, RuleFilesKeepTheirOwnNamespacesAndPrivateRulesStayUnreported) {
 }
 
 TEST(ScanEngine, FilesOfEverySizeAreScannedWhole) {
-    // Files are read into a buffer kept from file to file up to a size, and one for a larger file
-    // is given back: the marker at the very end must be found on both sides of that size (also
-    // after a larger file, in a buffer too large), and an empty file still reaches the rules.
+    // Small files are read into a buffer kept from file to file up to a size (one for a larger
+    // file is given back), larger ones are mapped: the marker at the very end must be found on
+    // both sides of each size (also after a larger file, in a buffer too large), and an empty file
+    // still reaches the rules.
     TempDir dir;
     const auto rules = dir.write("r.yar", "rule Marker { strings: $a = \"TARNWICK-MARKER\" condition: $a }\n"
                                           "rule Empty { condition: filesize == 0 }\n");
@@ -155,6 +156,9 @@ TEST(ScanEngine, FilesOfEverySizeAreScannedWhole) {
     } cases[] = {
         {"empty", 0, "Empty"},
         {"tiny", marker.size(), "Marker"},
+        {"below-mapped", RulesScanner::mappedFrom - 1, "Marker"},
+        {"at-mapped", RulesScanner::mappedFrom, "Marker"},
+        {"mapped-odd", RulesScanner::mappedFrom + 4097, "Marker"},
         {"below-kept", (1 << 20) + 7, "Marker"},
         {"at-kept", RulesScanner::keptBuffer, "Marker"},
         {"above-kept", RulesScanner::keptBuffer + 1, "Marker"},

@@ -1,0 +1,47 @@
+#pragma once
+// A file mapped read-only for a scan, spared the copy into a buffer. Another process may cut the
+// file short while it is mapped; reading a page it lost raises SIGBUS, which would end the
+// process. While a thread reads a mapping (between beginReading and endReading), a lost page of
+// that mapping reads as zeros instead and endReading tells that the bytes read are not the file's:
+// the file is then read again the ordinary way.
+//
+// The handler that does this is put in force by prepare() and passes every other SIGBUS on as it
+// would have gone. libyara sets its own handler for the length of each scan and puts back the one
+// it found, so that once ours is in place before the first scan, the one in force is always
+// libyara's or ours, and a page lost under a scan is caught by one or the other on every
+// scanning thread (libyara's alone is not: a scan ending on one thread puts back the handler it
+// found while another thread's scan may still need libyara's). libyara's handler only catches
+// faults inside its scans: a mapping is read there, or right after prepare().
+#include <cstddef>
+
+namespace tarnwick {
+
+class MappedFile {
+public:
+    // Puts the handler in force; call before the first scan of the process. Safe to call again,
+    // on any thread, at any time.
+    static void prepare();
+
+    // Maps the first `size` bytes (at least one) of the file open on `fd`; mapped() is false when
+    // it could not be.
+    MappedFile(int fd, size_t size);
+    ~MappedFile();
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+
+    bool mapped() const { return data_ != nullptr; }
+    const unsigned char* data() const { return data_; }
+    size_t size() const { return size_; }
+
+    // The calling thread reads the mapping until endReading, which answers whether a page was lost
+    // meanwhile. One mapping at a time per thread.
+    void beginReading() const;
+    bool endReading() const;
+
+private:
+    const unsigned char* data_ = nullptr;
+    size_t size_ = 0;
+    size_t length_ = 0;  // whole pages
+};
+
+}  // namespace tarnwick
