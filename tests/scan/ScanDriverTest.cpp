@@ -18,6 +18,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <stdexcept>
 #include <system_error>
@@ -38,6 +40,17 @@ void writeTree(const TempDir& dir, const std::string& folder, int files) {
     for (int i = 0; i < files; ++i)
         dir.write(folder + "/d" + std::to_string(i % 10) + "/f" + std::to_string(i) + ".txt",
                   i == 7 ? "TARNWICK-MARKER" : "plain text " + std::to_string(i));
+}
+
+// Whether a scan thread of this process ("tarnwick.scan") is still running.
+bool scanThreadAlive() {
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        if (std::getline(comm, name) && name == "tarnwick.scan") return true;
+    }
+    return false;
 }
 
 class ScanDriver : public ::testing::Test {
@@ -291,12 +304,15 @@ TEST_F(ScanDriver, DoScanRunsInTheBackgroundOnAThreadOfItsOwnAndSkipsMissingTarg
     const int callerNice = ::getpriority(PRIO_PROCESS, 0);
     const long callerIo = ::syscall(SYS_ioprio_get, IOPRIO_WHO_PROCESS, 0);
     foreground.doScan(target.string());
-    // Until its record is finished, the engine may not have run yet.
+    // Until its thread has ended (its record is finished first, and the thread named before
+    // that), the engine may not have run yet, and the history that the fixture owns may still be
+    // in use.
     ASSERT_TRUE(test::runMainUntil([&] {
         const auto scans = history.scans();
-        return scans.size() == 2 && std::all_of(scans.begin(), scans.end(), [](const YaraScan& scan) {
-                   return scan.scanStatus == ScanStatusValues::complete;
-               });
+        return scans.size() == 2 &&
+               std::all_of(scans.begin(), scans.end(),
+                           [](const YaraScan& scan) { return scan.scanStatus == ScanStatusValues::complete; }) &&
+               !scanThreadAlive();
     }));
     EXPECT_NE(seen->thread, std::this_thread::get_id());
     EXPECT_EQ(seen->nice, callerNice);
