@@ -6,12 +6,9 @@
 // the file is then read again the ordinary way.
 //
 // The handler that does this is put in force by prepare() and passes every other SIGBUS on as it
-// would have gone. libyara sets its own handler for the length of each scan and puts back the one
-// it found, so that once ours is in place before the first scan, the one in force is always
-// libyara's or ours, and a page lost under a scan is caught by one or the other on every
-// scanning thread (libyara's alone is not: a scan ending on one thread puts back the handler it
-// found while another thread's scan may still need libyara's). libyara's handler only catches
-// faults inside its scans: a mapping is read there, or right after prepare().
+// would have gone. Scans run with libyara's own fault guard off (it sets a handler around each
+// scan and puts back the one it found, which races between threads, and jumps out of it), so
+// ours is the one in force for every scanning thread.
 #include <cstddef>
 
 namespace tarnwick {

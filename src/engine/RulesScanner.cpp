@@ -120,7 +120,12 @@ RulesScanner::RulesScanner(std::shared_ptr<const CompiledRules> rules, int timeo
             return;
         }
         yr_scanner_set_timeout(scanner, timeout);
-        yr_scanner_set_flags(scanner, SCAN_FLAGS_REPORT_RULES_MATCHING | (fastMode ? SCAN_FLAGS_FAST_MODE : 0));
+        // libyara's own guard (a SIGBUS/SIGSEGV handler set and put back around every scan, with a
+        // jump out of it) stays off: the scanned bytes are our buffer or a mapping whose lost pages
+        // our handler fills in (see MappedFile), so nothing is left for it to catch, and setting a
+        // process-wide handler per scan from several threads at once only races.
+        yr_scanner_set_flags(scanner, SCAN_FLAGS_REPORT_RULES_MATCHING | SCAN_FLAGS_NO_TRYCATCH |
+                                          (fastMode ? SCAN_FLAGS_FAST_MODE : 0));
         classScanners_.push_back(scanner);
     }
     if (!rules_->classes()) {
@@ -201,8 +206,8 @@ bool RulesScanner::scanMapped(int fd, size_t size, const std::vector<size_t>& ap
     std::string failed;
     file.beginReading();
     const int result = scanAll(applicable, file.data(), size, path, found, warnings, failed);
-    // A page lost under the scan (the file cut short meanwhile) read as zeros, or libyara caught
-    // its fault and gave up: either way the file is read again and scanned as far as it goes.
+    // A page lost under the scan (the file cut short meanwhile) read as zeros: the file is read
+    // again and scanned as far as it goes.
     if (file.endReading() || result == ERROR_COULD_NOT_MAP_FILE) return false;
     for (const std::string& warning : warnings) messages_.warning(warning);
     if (!failed.empty()) messages_.add(failure, failed);

@@ -4,9 +4,10 @@
 //
 // A small file is read into the buffer and scanned there; a larger one is mapped and scanned in
 // place, which spares copying it and faulting in a fresh buffer for it. A mapped file that another
-// process cuts short faults on the pages it lost (SIGBUS); libyara catches that fault on the
-// thread that scans and gives up on the file, which is then read into the buffer and scanned as
-// far as it could be read, as a file cut short while it was read is.
+// process cuts short faults on the pages it lost (SIGBUS); MappedFile's handler turns them into
+// zeros and tells the scanner, which drops that scan: the file is read into the buffer and scanned
+// as far as it could be read, as a file cut short while it was read is. libyara's own fault guard
+// is off for our scans.
 //
 // Rules split into classes (see RuleClasses) are scanned class by class: the file's first bytes
 // are read first, and only when a class's guard holds for them and the size is the rest read

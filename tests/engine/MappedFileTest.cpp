@@ -32,7 +32,7 @@ TEST(MappedFile, PagesLostWhileReadReadAsZerosAndAreTold) {
     const MappedFile file(fd, size);
     ASSERT_TRUE(file.mapped());
     ASSERT_EQ(::truncate(path.c_str(), 4096), 0);
-    MappedFile::prepare();  // earlier scans may have left libyara's handler in force
+    MappedFile::prepare();
     file.beginReading();
     unsigned sum = 0;
     for (size_t i = 0; i < size; i += 4096) sum += file.data()[i];  // would be SIGBUS past the first page
