@@ -104,7 +104,8 @@ void SideBar::showMakerPopover() {
         makerPopover_ = new Popover(content, QSize(620, 275), this);
         makerPopover_->setObjectName(QStringLiteral("aboutPopover"));
     }
-    makerPopover_->showRelativeTo(logoTextField_, Popover::Edge::maxX);
+    // Beside the logo's whole cell, so it opens past the sidebar's edge and covers none of it.
+    makerPopover_->showRelativeTo(logoTextField_->parentWidget(), Popover::Edge::maxX);
 }
 
 }  // namespace tarnwick::ui

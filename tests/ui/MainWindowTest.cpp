@@ -96,6 +96,10 @@ private slots:
             QTRY_VERIFY(sidebar->makerPopover() && sidebar->makerPopover()->isShown());
             // At the desktop's text size its texts fit: none runs under another or past its edge.
             Popover* popover = sidebar->makerPopover();
+            // It opens beside the sidebar, not over it, when the screen has room there.
+            const int sidebarEdge = sidebar->mapToGlobal(QPoint(sidebar->width(), 0)).x();
+            if (popover->screen()->availableGeometry().right() - popover->width() >= sidebarEdge)
+                QCOMPARE(popover->x(), sidebarEdge);
             const auto texts = popover->findChildren<VerticalExpandingNSTextView*>();
             QVERIFY(texts.size() >= 2);
             QTRY_VERIFY([&] {
