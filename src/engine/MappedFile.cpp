@@ -50,21 +50,16 @@ void onBusError(int signal, siginfo_t* info, void* context) {
 }  // namespace
 
 void MappedFile::prepare() {
-    static std::mutex mutex;
-    static bool installed = false;
-    std::lock_guard lock(mutex);
-    struct sigaction action {};
-    action.sa_sigaction = onBusError;
-    action.sa_flags = SA_SIGINFO;
-    sigemptyset(&action.sa_mask);
-    if (installed) {
-        ::sigaction(SIGBUS, &action, nullptr);
-        return;
-    }
-    const long page = ::sysconf(_SC_PAGESIZE);
-    if (page > 0) pageSize = static_cast<uintptr_t>(page);
-    ::sigaction(SIGBUS, &action, &previousAction);
-    installed = true;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        const long page = ::sysconf(_SC_PAGESIZE);
+        if (page > 0) pageSize = static_cast<uintptr_t>(page);
+        struct sigaction action {};
+        action.sa_sigaction = onBusError;
+        action.sa_flags = SA_SIGINFO;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(SIGBUS, &action, &previousAction);
+    });
 }
 
 MappedFile::MappedFile(int fd, size_t size) {

@@ -16,7 +16,7 @@ namespace tarnwick {
 class MappedFile {
 public:
     // Puts the handler in force; call before the first scan of the process. Safe to call again,
-    // on any thread, at any time.
+    // on any thread: the handler is put in force once.
     static void prepare();
 
     // Maps the first `size` bytes (at least one) of the file open on `fd`; mapped() is false when

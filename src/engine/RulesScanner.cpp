@@ -169,32 +169,27 @@ int RulesScanner::scanBytes(YR_SCAN_CONTEXT* scanner, const unsigned char* data,
     return yr_scanner_scan_mem(scanner, data, length);
 }
 
-int RulesScanner::scanAll(const std::vector<size_t>& applicable, const unsigned char* data, size_t length,
-                          const std::string& path, std::vector<RuleMatch>& matches, std::vector<std::string>& warnings,
-                          std::string& failed) {
+void RulesScanner::scanAll(const std::vector<size_t>& applicable, const unsigned char* data, size_t length,
+                           const std::string& path, std::vector<RuleMatch>& matches, std::vector<std::string>& warnings,
+                           std::string& failed) {
     if (!rules_->classes()) {
         const int result = scanBytes(scanner_, data, length, path, matches, nullptr, warnings);
         if (result != ERROR_SUCCESS) failed = path + ": " + describeScanError(result);
-        return result;
+        return;
     }
     // Each class reports in its own order; a rule compiled into two classes (one that a rule of
     // the other uses) matches in both and is reported once.
     std::vector<RuleMatch> found;
     std::vector<size_t> orders;
-    int worst = ERROR_SUCCESS;
     for (size_t i : applicable) {
         const int result = scanBytes(classScanners_[i], data, length, path, found, &orders, warnings);
-        if (result == ERROR_SUCCESS) continue;
-        if (failed.empty()) failed = path + ": " + describeScanError(result);
-        worst = result;
-        if (result == ERROR_COULD_NOT_MAP_FILE) break;  // the bytes are gone for the other classes too
+        if (result != ERROR_SUCCESS && failed.empty()) failed = path + ": " + describeScanError(result);
     }
     std::vector<size_t> byOrder(found.size());
     for (size_t i = 0; i < byOrder.size(); ++i) byOrder[i] = i;
     std::stable_sort(byOrder.begin(), byOrder.end(), [&](size_t a, size_t b) { return orders[a] < orders[b]; });
     for (size_t k = 0; k < byOrder.size(); ++k)
         if (k == 0 || orders[byOrder[k]] != orders[byOrder[k - 1]]) matches.push_back(std::move(found[byOrder[k]]));
-    return worst;
 }
 
 bool RulesScanner::scanMapped(int fd, size_t size, const std::vector<size_t>& applicable, const std::string& path,
@@ -205,10 +200,10 @@ bool RulesScanner::scanMapped(int fd, size_t size, const std::vector<size_t>& ap
     std::vector<std::string> warnings;
     std::string failed;
     file.beginReading();
-    const int result = scanAll(applicable, file.data(), size, path, found, warnings, failed);
+    scanAll(applicable, file.data(), size, path, found, warnings, failed);
     // A page lost under the scan (the file cut short meanwhile) read as zeros: the file is read
     // again and scanned as far as it goes.
-    if (file.endReading() || result == ERROR_COULD_NOT_MAP_FILE) return false;
+    if (file.endReading()) return false;
     for (const std::string& warning : warnings) messages_.warning(warning);
     if (!failed.empty()) messages_.add(failure, failed);
     matches.insert(matches.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));

@@ -64,9 +64,9 @@ private:
     int scanBytes(YR_SCAN_CONTEXT* scanner, const unsigned char* data, size_t length, const std::string& path,
                   std::vector<RuleMatch>& matches, std::vector<size_t>* orders, std::vector<std::string>& warnings);
     // Scans `length` bytes with the whole rules or with the `applicable` classes, matches in the
-    // order of the whole rules; answers the last failure's result, and its message in `failed`.
-    int scanAll(const std::vector<size_t>& applicable, const unsigned char* data, size_t length, const std::string& path,
-                std::vector<RuleMatch>& matches, std::vector<std::string>& warnings, std::string& failed);
+    // order of the whole rules; the first failure's message goes to `failed`.
+    void scanAll(const std::vector<size_t>& applicable, const unsigned char* data, size_t length, const std::string& path,
+                 std::vector<RuleMatch>& matches, std::vector<std::string>& warnings, std::string& failed);
     // Maps the file's `size` bytes and scans them; false, with nothing reported, when it could not
     // be mapped or lost pages while it was scanned.
     bool scanMapped(int fd, size_t size, const std::vector<size_t>& applicable, const std::string& path,
