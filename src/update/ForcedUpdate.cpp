@@ -104,7 +104,9 @@ UpdateResult& fail(UpdateResult& result, Outcome outcome, std::string error) {
 }
 
 // Downloads and checks the package; answers the error, empty when `file` holds the right bytes.
-std::string fetchPackage(const CatalogPackage& package, const fs::path& file, const UpdateControl& control) {
+// `damaged` tells a package that came whole but is not the catalog's.
+std::string fetchPackage(const CatalogPackage& package, const fs::path& file, const UpdateControl& control,
+                         bool& damaged) {
     http::Options options;
     options.stop = control.stop;
     const http::Download download = http::download(package.url, file, options, control.progress);
@@ -112,6 +114,7 @@ std::string fetchPackage(const CatalogPackage& package, const fs::path& file, co
     std::error_code ec;
     if (package.size && static_cast<uint64_t>(*package.size) != download.bytes) {
         fs::remove(file, ec);
+        damaged = true;
         return "the package has " + std::to_string(download.bytes) + " bytes, the catalog says " +
                std::to_string(*package.size);
     }
@@ -119,6 +122,7 @@ std::string fetchPackage(const CatalogPackage& package, const fs::path& file, co
         const auto sha1 = sha1OfFile(file);
         if (!sha1 || *sha1 != lower(*package.digest)) {
             fs::remove(file, ec);
+            damaged = true;
             return "the package's SHA-1 is " + sha1.value_or("unreadable") + ", the catalog says " + lower(*package.digest);
         }
     } else if (package.digest) {
@@ -183,8 +187,10 @@ UpdateResult runForcedUpdate(const UpdateRequest& request, const UpdateControl& 
     if (ec) return fail(result, Outcome::failed, releases.string() + ": " + ec.message());
 
     const fs::path package = cache / ("XProtect-" + text + "-" + uniqueSuffix() + ".pkg");
-    if (auto error = fetchPackage(*request.package, package, control); !error.empty())
+    if (auto error = fetchPackage(*request.package, package, control, result.damaged); !error.empty()) {
+        result.cancelled = !result.damaged && control.stop && control.stop->load();
         return fail(result, Outcome::downloadFailed, std::move(error));
+    }
 
     const fs::path staging = releases / (".incoming-" + uniqueSuffix());
     fs::create_directory(staging, ec);

@@ -46,6 +46,8 @@ struct UpdateResult {
     std::string replacedAt;  // where the replaced bundle stays (XProtect.bundle.VERSION); empty when none
     bool installed = false;
     std::string keptBecause;  // why a kept release was not installed
+    bool cancelled = false;   // a failed download was stopped on request
+    bool damaged = false;     // a failed download's size or digest is not the catalog's
     std::vector<std::string> errors;
 
     bool succeeded() const { return outcome == Outcome::installed || outcome == Outcome::kept; }

@@ -226,8 +226,6 @@ void StatusStrip::updateFinished(const UpdateResult& result) {
     updateCheckTextField_->setToolTip(updateResultText(result));
     updateCheckTextField_->show();
     xProtectVersionStatusButton_->setVisible(doneUpdateCheck_);
-    if (doneUpdateCheck_)
-        setUpdateMark(latestDiffers(model_._update.xprotectBundleVersion, model_._xprotectMeta.meta.version));
     // The strip on screen tells the result in full.
     if (isVisible()) versionInfoClick();
 }

@@ -8,18 +8,12 @@ namespace {
 
 QString tr(const char* text) { return QCoreApplication::translate("UpdateResult", text); }
 
-bool anyErrorHas(const UpdateResult& result, const char* words) {
-    for (const std::string& error : result.errors)
-        if (error.find(words) != std::string::npos) return true;
-    return false;
-}
-
 QString megabytes(qint64 bytes) { return QLocale().toString(static_cast<double>(bytes) / 1e6, 'f', 1); }
 
 }  // namespace
 
 bool updateWasCancelled(const UpdateResult& result) {
-    return result.outcome == UpdateResult::Outcome::downloadFailed && anyErrorHas(result, ": stopped");
+    return result.outcome == UpdateResult::Outcome::downloadFailed && result.cancelled;
 }
 
 QString updateResultText(const UpdateResult& result) {
@@ -35,7 +29,7 @@ QString updateResultText(const UpdateResult& result) {
         return tr("There is no update to install yet. Check for updates again with Refresh.");
     case Outcome::downloadFailed:
         if (updateWasCancelled(result)) return tr("The update was cancelled. Nothing was installed.");
-        if (anyErrorHas(result, "the catalog says"))
+        if (result.damaged)
             return tr("The downloaded package is not the one the catalog describes: it was damaged or changed on "
                       "the way. Nothing was installed.");
         return tr("The update could not be downloaded. Check the network connection and try again. Nothing was "
