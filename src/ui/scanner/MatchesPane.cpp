@@ -120,13 +120,8 @@ MatchesPane::MatchesPane(const ScanHistory& history, double messageSeconds, QWid
         matchesTable_->setFilterText(text);
         showSummary();
     });
-    connect(matchesTable_, &MatchesTable::currentMatchChanged, this, [this](int row) {
-        matchDetail_->showMatch(row >= 0 ? &matchesTable_->matchesModel()->match(row) : nullptr);
-    });
-    connect(matchesTable_->shownModel(), &QAbstractItemModel::modelReset, this, [this] {
-        const int row = matchesTable_->currentMatchRow();
-        matchDetail_->showMatch(row >= 0 ? &matchesTable_->matchesModel()->match(row) : nullptr);
-    });
+    connect(matchesTable_, &MatchesTable::currentMatchChanged, this, &MatchesPane::showCurrentMatch);
+    connect(matchesTable_->shownModel(), &QAbstractItemModel::modelReset, this, &MatchesPane::showCurrentMatch);
     connect(matchesTable_, &MatchesTable::sha256Copied, this, [this](const QString& path, const QString& hash) {
         showMessage(tr("Copied the SHA-256 of %1").arg(QFileInfo(path).fileName()), path + QLatin1Char('\n') + hash,
                     false);
@@ -187,6 +182,11 @@ void MatchesPane::showSelectedScan() {
     }
     // A running scan's record is exported once it is complete, with all its matches.
     exportButton_->setEnabled(scan.scanStatus == ScanStatusValues::complete);
+}
+
+void MatchesPane::showCurrentMatch() {
+    const int row = matchesTable_->currentMatchRow();
+    matchDetail_->showMatch(row >= 0 ? &matchesTable_->matchesModel()->match(row) : nullptr);
 }
 
 void MatchesPane::showSummary() {

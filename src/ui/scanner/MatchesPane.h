@@ -60,6 +60,8 @@ public:
 
 private:
     void showSelectedScan();
+    // Why the table's current match matched, or the hint when there is none.
+    void showCurrentMatch();
     // The number of matches (and of those shown, while filtering) and the target.
     void showSummary();
     // Writes the scan to the path and says how it went. Answers whether it was written.

@@ -2,7 +2,6 @@
 
 #include <QStringList>
 
-#include <algorithm>
 #include <iterator>
 
 namespace tarnwick::ui {
@@ -46,9 +45,10 @@ QVariant MatchesTableModel::headerData(int section, Qt::Orientation orientation,
 }
 
 void MatchesTableModel::setScan(std::optional<YaraScan> scan) {
+    // A record's matches only ever grow at their end (see ScanHistory), so a newer record of the
+    // scan shown adds rows after those shown.
     const bool grows = yara_scan && scan && scan->uid == yara_scan->uid &&
-                       scan->matches.size() >= yara_scan->matches.size() &&
-                       std::equal(yara_scan->matches.begin(), yara_scan->matches.end(), scan->matches.begin());
+                       scan->matches.size() >= yara_scan->matches.size();
     if (!grows) {
         beginResetModel();
         yara_scan = std::move(scan);
