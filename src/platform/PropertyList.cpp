@@ -1,6 +1,7 @@
 #include "platform/PropertyList.h"
 
 #include "platform/PlistBounds.h"
+#include "platform/UnicodeText.h"
 
 #include <plist/plist.h>
 
@@ -83,6 +84,16 @@ using Node = std::unique_ptr<std::remove_pointer_t<plist_t>, PlistFree>;
 // Deeper trees than this are refused rather than walked (a hostile file could nest without end).
 constexpr int maxDepth = 256;
 
+// A string's text as we keep it: valid UTF-8. libplist hands over an "ASCII" string of a binary list
+// byte for byte, 0x80 and above included, and does not check the UTF-8 of an XML one; its writer
+// then turns such bytes into UTF-16 garbage that no reader takes back. Each invalid sequence
+// becomes U+FFFD, and the rest of the list is kept.
+std::string textOf(const char* text) {
+    if (!text) return {};
+    const std::string_view bytes(text);
+    return unicode::isValidUtf8(bytes) ? std::string(bytes) : unicode::repairUtf8(bytes);
+}
+
 std::optional<PlistValue> convert(plist_t node, int depth) {
     if (!node || depth > maxDepth) return std::nullopt;
     switch (plist_get_node_type(node)) {
@@ -100,7 +111,7 @@ std::optional<PlistValue> convert(plist_t node, int depth) {
                 break;
             }
             auto value = convert(child, depth + 1);
-            std::string name = key ? key : "";
+            std::string name = textOf(key);
             std::free(key);
             if (!value) {
                 std::free(it);
@@ -129,7 +140,7 @@ std::optional<PlistValue> convert(plist_t node, int depth) {
             plist_get_key_val(node, &text);
         else
             plist_get_string_val(node, &text);
-        std::string value = text ? text : "";
+        std::string value = textOf(text);
         std::free(text);
         return PlistValue(std::move(value));
     }

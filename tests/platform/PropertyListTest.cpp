@@ -66,6 +66,28 @@ std::string nestedBinary(uint32_t levels, uint32_t refs = 1, bool cycle = false)
     return bytes;
 }
 
+// A binary list of the given objects, the first at the top; offsets and references take a byte.
+std::string binaryOf(const std::vector<std::string>& objects) {
+    std::string bytes = "bplist00";
+    std::string table;
+    for (const auto& object : objects) {
+        table.push_back(static_cast<char>(bytes.size()));
+        bytes += object;
+    }
+    const size_t tableOffset = bytes.size();
+    bytes += table;
+    bytes.append(6, '\0');
+    bytes.push_back(1);  // offset size
+    bytes.push_back(1);  // reference size
+    const auto put8 = [&bytes](uint64_t value) {
+        for (int shift = 56; shift >= 0; shift -= 8) bytes.push_back(static_cast<char>((value >> shift) & 0xFF));
+    };
+    put8(objects.size());
+    put8(0);
+    put8(tableOffset);
+    return bytes;
+}
+
 TEST(PropertyList, XmlAndBinaryKeepEveryTypeAndTheKeyOrder) {
     const PlistValue value = Dict{
         {"zeta", "first key written"},
@@ -160,6 +182,32 @@ TEST(PropertyList, HostileOrBrokenBytesAreRefused) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_FALSE(plist::parse(c.bytes));
+    }
+}
+
+// Texts that are not UTF-8 have each bad sequence replaced by U+FFFD; the rest of the list is
+// kept, and what was read writes back out and reads again (libplist's writer once turned such a
+// text into UTF-16 that no reader takes back).
+TEST(PropertyList, TextsThatAreNotUtf8AreRepairedAndTheListWritesBackOut) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        PlistValue expected;
+    } cases[] = {
+        {"binary ASCII string holding 0x86", binaryOf({"\x53" "a\x86" "b"}), "a\uFFFD" "b"},
+        {"binary key holding a Latin-1 byte", binaryOf({"\xD1\x01\x02", "\x52\xE9x", "\x51v"}), Dict{{"\uFFFDx", "v"}}},
+        {"XML string in Latin-1", "<plist version=\"1.0\"><string>caf\xE9</string></plist>", "caf\uFFFD"},
+        // Found by fuzzing: control characters around a stray byte.
+        {"fuzzed binary string", "bplist00" + fromBase64("VoZvARBhAAAGAQAAAQAAMgAAAAABOgCfCK4B/wEB6ADIAAoACsj//wEBAAAAAAAAAAoAAAAAAAAAAAAAAAAAAAAg"),
+         std::string("\uFFFDo\x01\x10" "a")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto parsed = plist::parse(c.bytes);
+        ASSERT_TRUE(parsed);
+        EXPECT_EQ(*parsed, c.expected);
+        EXPECT_EQ(plist::parse(plist::toBinary(*parsed)), c.expected);
+        EXPECT_EQ(plist::parse(plist::toXml(*parsed)), c.expected);
     }
 }
 
