@@ -199,8 +199,12 @@ plist_t toNode(const PlistValue& value) {
     if (auto r = value.asReal()) return plist_new_real(*r);
     if (auto b = value.asBoolean()) return plist_new_bool(*b ? 1 : 0);
     if (auto d = value.asDate()) {
-        const double whole = std::floor(d->secondsSince2001);
-        return plist_new_date(static_cast<int32_t>(whole), static_cast<int32_t>((d->secondsSince2001 - whole) * 1e6));
+        // libplist takes a date as whole seconds and microseconds of 32 bits each: one it cannot
+        // hold (before 1933 or after 2069, or none at all) is written as the nearest it can.
+        double seconds = std::isnan(d->secondsSince2001) ? 0.0 : d->secondsSince2001;
+        seconds = std::clamp(seconds, double{std::numeric_limits<int32_t>::min()}, double{std::numeric_limits<int32_t>::max()});
+        const double whole = std::floor(seconds);
+        return plist_new_date(static_cast<int32_t>(whole), static_cast<int32_t>((seconds - whole) * 1e6));
     }
     const auto* data = value.asData();
     return plist_new_data(data->bytes.data(), data->bytes.size());

@@ -211,6 +211,35 @@ TEST(PropertyList, TextsThatAreNotUtf8AreRepairedAndTheListWritesBackOut) {
     }
 }
 
+// libplist holds a date's seconds in 32 bits. One beyond them, read from a hostile list or made
+// by hand, is written as the nearest date it can hold rather than overflowing.
+TEST(PropertyList, DatesBeyondWhatLibplistHoldsAreWrittenAsTheNearestItCan) {
+    const double latest = std::numeric_limits<int32_t>::max();
+    const double earliest = std::numeric_limits<int32_t>::min();
+    const struct {
+        double seconds;
+        double expected;
+    } cases[] = {
+        {600000000, 600000000},
+        {1e12, latest},
+        {-1e12, earliest},
+        {std::numeric_limits<double>::infinity(), latest},
+        {std::nan(""), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        for (const auto& bytes : {plist::toBinary(PlistValue::Date{c.seconds}), plist::toXml(PlistValue::Date{c.seconds})}) {
+            const auto parsed = plist::parse(bytes);
+            ASSERT_TRUE(parsed && parsed->asDate());
+            EXPECT_DOUBLE_EQ(parsed->asDate()->secondsSince2001, c.expected);
+        }
+    }
+    // Found by fuzzing: a date libplist reads as one past the earliest it can hold.
+    const auto fuzzed = plist::parse("bplist00" + fromBase64("XCIAAAADAABZMzMzMzMzMzMzEwAHAAAAAAAzTjMzMzMzMyLn56fnIiL//3T/AAAAAAAAnQEDAAAAAAAAAAEAAAAAAAAAAAAAAAAAAAAw"));
+    ASSERT_TRUE(fuzzed);
+    EXPECT_TRUE(plist::parse(plist::toBinary(*fuzzed)));
+}
+
 // A value costs the reader far more memory than `<true/>` costs bytes: a list made of little else
 // is refused before it is built, in either form, rather than taking gigabytes.
 TEST(PropertyList, AFloodOfTinyValuesIsRefused) {
