@@ -200,7 +200,8 @@ plist_t toNode(const PlistValue& value) {
     if (auto b = value.asBoolean()) return plist_new_bool(*b ? 1 : 0);
     if (auto d = value.asDate()) {
         // libplist takes a date as whole seconds and microseconds of 32 bits each: one it cannot
-        // hold (before 1933 or after 2069, or none at all) is written as the nearest it can.
+        // hold (before 1933 or after 2069) is written as the nearest it can, one that is not a
+        // number as the epoch.
         double seconds = std::isnan(d->secondsSince2001) ? 0.0 : d->secondsSince2001;
         seconds = std::clamp(seconds, double{std::numeric_limits<int32_t>::min()}, double{std::numeric_limits<int32_t>::max()});
         const double whole = std::floor(seconds);

@@ -70,7 +70,8 @@ namespace plist {
 // Files larger than this are not property lists we read.
 constexpr std::uintmax_t maxFileSize = 64u * 1024 * 1024;
 
-// Parses XML or binary property-list bytes; absent when they are not a property list.
+// Parses XML or binary property-list bytes; absent when they are not a property list. A text that
+// is not UTF-8 is kept with each invalid sequence replaced by U+FFFD.
 std::optional<PlistValue> parse(std::string_view bytes);
 
 // Reads a property-list file; absent when it is missing, unreadable, too large or not a plist.
