@@ -89,9 +89,7 @@ constexpr int maxDepth = 256;
 // then turns such bytes into UTF-16 garbage that no reader takes back. Each invalid sequence
 // becomes U+FFFD, and the rest of the list is kept.
 std::string textOf(const char* text) {
-    if (!text) return {};
-    const std::string_view bytes(text);
-    return unicode::isValidUtf8(bytes) ? std::string(bytes) : unicode::repairUtf8(bytes);
+    return text ? unicode::repairUtf8(text) : std::string();
 }
 
 std::optional<PlistValue> convert(plist_t node, int depth) {
